@@ -1,0 +1,157 @@
+#pragma once
+// The DOS view of the host's files, shared by quorvel, the command interpreter
+// and the simulated handheld: drive letters over host folders, 8.3 names with
+// unique aliases, attributes, directory search with the DOS matching rule, the
+// drive and directory services, open, close, delete, and a text-file reader.
+// Every service answers a DOS error number, 0 for success; host errors become
+// DOS errors here and nowhere else.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::dos {
+
+// DOS error numbers.
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
+constexpr int kInvalidDrive = 15;
+constexpr int kNoMoreFiles = 18;
+// A critical error n reaches the caller as kCriticalErrorBase + n.
+constexpr int kCriticalErrorBase = 150;
+constexpr int kCriticalDriveNotReady = 2;
+constexpr int kCriticalWriteProtected = 0;
+constexpr int kCriticalGeneralFailure = 12;
+
+// Attribute bits.
+constexpr std::uint8_t kReadOnly = 0x01;
+constexpr std::uint8_t kHidden = 0x02;
+constexpr std::uint8_t kSystem = 0x04;
+constexpr std::uint8_t kVolumeLabel = 0x08;
+constexpr std::uint8_t kDirectory = 0x10;
+constexpr std::uint8_t kArchive = 0x20;
+
+// --- Drives -------------------------------------------------------------
+
+// Builds the drive table from QUORVEL_DRIVES (e.g. "C=/;A=/srv/card;B=", an
+// empty folder being a drive without a disk) or, when it is unset, C: over
+// "/". The current drive becomes the one whose folder holds the host's
+// working directory (longest match), with that directory as its current one.
+void InitDrives();
+// The same from an explicit table text, for tests.
+void InitDrives(std::string_view table);
+
+// Service 19h: the current drive, 0 = A.
+int GetCurrentDrive();
+// Service 0Eh: makes drive (0 = A) current when it is in the table; answers
+// the number of drive letters (the current drive stays when drive is invalid).
+int SelectDisk(int drive);
+// Service 3Bh: drive letters, absolute and relative paths, "." and "..".
+// 3 when not found. The host working directory follows the current drive's.
+int ChangeDirectory(std::string_view path);
+// Service 47h for drive (0 = current, 1 = A): DOS names, no drive letter, no
+// leading backslash ("" for the root). 15 for an invalid drive.
+int GetCurrentDirectory(int drive, std::string& directory);
+
+// --- Names --------------------------------------------------------------
+
+// Resolves a DOS path (drive optional; absolute or relative to that drive's
+// current directory) to a host path. Every directory on the way must exist;
+// the last part may be missing, and then its DOS name is kept as the host
+// name (upper case). 3 for a missing directory or an unknown drive letter,
+// 150 + 2 for a drive without a disk.
+int ResolvePath(std::string_view dos_path, std::string& host_path);
+
+// The DOS name of every entry of a host folder, in the folder's own order.
+struct NameEntry {
+  std::string dos_name;   // 8.3, upper case
+  std::string host_name;  // as the host has it
+  unsigned char type = 0;  // the host's d_type, DT_UNKNOWN when it gives none
+};
+// Reads a folder's names once and maps them: valid 8.3 ASCII names upper
+// cased, every other name and later case-variant an alias BASE~N.EXT.
+// False when the folder cannot be read.
+bool MapFolder(const std::string& host_folder, std::vector<NameEntry>& entries);
+
+// True for a host name that is a valid 8.3 DOS name in ASCII as it stands.
+bool IsValidShortName(std::string_view host_name);
+
+// The host name that a DOS name stands for in a host folder, found
+// case-insensitively through the same mapping; false when there is none.
+bool FindHostName(const std::string& host_folder, std::string_view dos_name, std::string& host_name);
+
+// --- Directory search (services 4Eh, 4Fh) --------------------------------
+
+// The DOS rule: name and extension padded to 8 and 3 with blanks, '*'
+// filling the rest of its field with '?', '?' matching any character.
+bool MatchesPattern(std::string_view pattern, std::string_view dos_name);
+
+struct SearchRecord {
+  std::uint8_t attr = 0;
+  std::uint16_t time = 0;  // packed DOS time of the last change
+  std::uint16_t date = 0;  // packed DOS date, clamped to 1980-2107
+  std::uint32_t size = 0;
+  std::string name;  // 8.3 DOS name
+
+  // Search state: the matching names still to report.
+  std::string host_folder;
+  std::vector<NameEntry> pending;
+  std::size_t next = 0;
+  std::uint8_t search_attr = 0;
+  std::string pattern;
+  int dots_left = 0;    // "." and ".." still to report
+  bool label_pending = false;
+};
+
+// Hidden, system and directory entries only when attr has their bit; a
+// drive's root with 08h in attr also yields the volume label. 18 when
+// nothing (more) matches, 3 for a missing directory or unknown drive.
+int FindFirst(std::string_view mask, std::uint8_t attr, SearchRecord& record);
+int FindNext(SearchRecord& record);
+
+// --- Files ----------------------------------------------------------------
+
+constexpr int kOpenRead = 0;
+constexpr int kOpenWrite = 1;
+constexpr int kOpenReadWrite = 2;
+
+// Service 3Dh. 2 not found, 3 path not found, 5 access denied (also for a directory).
+int OpenFile(std::string_view name, int mode, int& handle);
+// Service 3Eh.
+int CloseFile(int handle);
+// Service 41h.
+int DeleteFile(std::string_view name);
+
+// A text file read line by line. A line ends at CR, CR LF or a bare LF;
+// Ctrl-Z or the physical end ends the file; a line longer than the target is
+// cut and its rest skipped.
+struct TextFile {
+  int fd = -1;
+  std::vector<unsigned char> buffer;
+  std::size_t position = 0;
+  std::size_t filled = 0;
+  bool at_end = false;  // Ctrl-Z or the physical end was reached
+};
+
+int TextOpen(TextFile& file, std::string_view name);
+// Reads the next line into line, at most max_length characters.
+int TextReadLine(TextFile& file, std::string& line, std::size_t max_length);
+// True when nothing but the end (or a Ctrl-Z) is left.
+bool TextEof(TextFile& file);
+int TextClose(TextFile& file);
+
+// --- Critical errors --------------------------------------------------------
+
+// The program's critical-error handler: asked with the critical error number,
+// it answers whether the service should fail (true) with 150 + that number.
+// Nothing ever asks the user.
+using CriticalErrorHook = bool (*)(int critical_error);
+void SetCriticalErrorHook(CriticalErrorHook hook);
+// What a service returns for critical error n, through the hook.
+int CriticalError(int critical_error);
+
+}  // namespace platform::dos

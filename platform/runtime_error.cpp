@@ -1,0 +1,37 @@
+#include "platform/runtime_error.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+
+namespace platform {
+
+std::string RuntimeErrorText(int number, std::string_view operation, const std::source_location& where) {
+  // Keep the path from the project's top directory on: shell/menu.cpp:42.
+  std::string_view file = where.file_name();
+  for (std::string_view top : {"/shell/", "/transfer/", "/picker/", "/exec/", "/platform/", "/handheld/"}) {
+    std::size_t at = file.rfind(top);
+    if (at != std::string_view::npos) {
+      file.remove_prefix(at + 1);
+      break;
+    }
+  }
+  std::string text = "Runtime error " + std::to_string(number) + " at ";
+  text += operation;
+  text += " (";
+  text += file;
+  text += ":" + std::to_string(where.line()) + ")";
+  return text;
+}
+
+void RuntimeError(int number, std::string_view operation, std::source_location where) {
+  ActiveConsole().Restore();
+  std::string text = RuntimeErrorText(number, operation, where);
+  std::fprintf(stdout, "%s\n", text.c_str());
+  std::fflush(stdout);
+  std::exit(number);
+}
+
+}  // namespace platform
