@@ -1,0 +1,41 @@
+#pragma once
+// One child program on a new pseudo-terminal: its own session with the pty as
+// controlling terminal and as standard input, output and error, default
+// signal handling, and no descriptor of ours but those three.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class PtyChild {
+ public:
+  PtyChild() = default;
+  PtyChild(const PtyChild&) = delete;
+  PtyChild& operator=(const PtyChild&) = delete;
+  // Closes the master; a child still running is waited for.
+  ~PtyChild();
+
+  // Starts path with argv and env. Answers a DOS error: 0 started, 2 the
+  // program does not exist, 5 it cannot be executed, 8 no pty or process.
+  int Start(const std::string& path, const std::vector<std::string>& argv,
+            const std::vector<std::string>& env);
+
+  int MasterFd() const { return master_fd_; }
+  void CloseMaster();
+
+  // Reaps the child if it has ended (block: waits for it). True once reaped.
+  bool Reap(bool block);
+  bool Reaped() const { return pid_ < 0; }
+  // The exit status, 128 + n for a child ended by signal n.
+  int ExitCode() const { return exit_code_; }
+
+ private:
+  pid_t pid_ = -1;
+  int master_fd_ = -1;
+  int exit_code_ = 0;
+};
+
+}  // namespace platform
