@@ -1,0 +1,45 @@
+#include "exec/run_in_window.h"
+
+#include "exec/window_output_handler.h"
+#include "exec/window_state.h"
+#include "platform/run_command.h"
+#include "platform/service_vector.h"
+#include "platform/video.h"
+
+namespace exec {
+
+constexpr std::int16_t kRejectedRectangle = 99;
+
+std::int16_t RunInWindow(const platform::String& command, bool interpreter_flag, std::uint8_t left,
+                         std::uint8_t top, std::uint8_t right, std::uint8_t bottom, std::uint8_t attr) {
+  platform::String line = command;
+  if (left > right || top > bottom || left == 0 || top == 0) return kRejectedRectangle;
+
+  Window.WindowAttr = attr;
+  Window.WindowLeft = static_cast<std::uint8_t>(left - 1);
+  Window.WindowTop = static_cast<std::uint8_t>(top - 1);
+  Window.WindowRight = static_cast<std::uint8_t>(right - 1);
+  Window.WindowBottom = static_cast<std::uint8_t>(bottom - 1);
+
+  // The screen cursor is read once; from here on WindowCursor is the authority.
+  std::uint8_t row = 0;
+  std::uint8_t column = 0;
+  platform::ReadCursor(row, column);
+  if (row < Window.WindowTop) row = Window.WindowTop;
+  if (column < Window.WindowLeft) column = Window.WindowLeft;
+  if (row > Window.WindowBottom) row = Window.WindowBottom;
+  if (column > Window.WindowRight) column = Window.WindowRight;
+  Window.WindowCursor = WindowCursorPosition{column, row};
+  platform::SetCursor(row, column);
+
+  Window.PreviousServiceHandler = platform::GetServiceVector();
+  PreviousHandlerCopy = Window.PreviousServiceHandler;
+  platform::SetServiceVector(WindowOutputHandler);
+
+  int result = platform::RunCommand(line.View(), interpreter_flag, nullptr);
+
+  platform::SetServiceVector(Window.PreviousServiceHandler);
+  return static_cast<std::int16_t>(result);
+}
+
+}  // namespace exec

@@ -1,0 +1,20 @@
+#pragma once
+// The character rules of a windowed run: how one byte of a child's console
+// output is shown at WindowCursor inside the rectangle, through the video
+// services only.
+
+#include <cstdint>
+
+namespace exec {
+
+// Shows one byte: bell ignored, backspace, tab, line feed and carriage return
+// act on WindowCursor inside the rectangle, any other byte is written as a
+// character. The screen cursor follows WindowCursor after every move.
+void PutWindowChar(std::uint8_t ch);
+
+// Writes ch in WindowAttr at the screen cursor (which stands on WindowCursor)
+// and advances WindowCursor, wrapping at once at the right edge and scrolling
+// the rectangle when the last cell of its last row was written.
+void WriteAndAdvance(std::uint8_t ch);
+
+}  // namespace exec
