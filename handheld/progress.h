@@ -1,0 +1,25 @@
+#pragma once
+// The progress of one transfer on one console line, rewritten after a
+// carriage return ("Sending README.TXT  42%"), then replaced by a final line.
+
+#include <cstdint>
+#include <string>
+
+namespace handheld {
+
+struct Progress {
+  std::string label;        // "Sending README.TXT"
+  int shown_percent = -1;   // the percentage on the line now, -1 before the first
+  std::size_t width = 0;    // the length of the line now, to blank it over
+};
+
+Progress StartProgress(std::string label);
+// Shows done of total bytes when the percentage has changed.
+void ShowProgress(Progress& progress, std::uint64_t done, std::uint64_t total);
+// Writes text over the progress line and ends the line.
+void FinishProgress(Progress& progress, const std::string& text);
+// Ends a progress line that is on show, so that a failure report that
+// follows stands on a line of its own.
+void EndProgressLine(Progress& progress);
+
+}  // namespace handheld

@@ -1,0 +1,256 @@
+// The simulated handheld, run as the built ft on temporary folders: the PC
+// drive C: over one folder, the store in another.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FtRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// The names in a folder, to show that nothing else (no temporary file) is there.
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  std::size_t end;
+  while ((end = text.find("\r\n", start)) != std::string::npos) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+class HandheldTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ft-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = fs::canonical(pattern);
+    pc_ = root_ / "pc";
+    work_ = pc_ / "work";
+    store_ = root_ / "store";
+    fs::create_directories(work_);
+    fs::create_directories(store_);
+    ASSERT_TRUE(fs::exists(ft_)) << ft_ << " is not built";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Runs ft with args in the PC's work folder; C: is the pc folder.
+  FtRun Run(const std::vector<std::string>& args, const fs::path& store = {}) {
+    fs::path out_file = root_ / "stdout";
+    fs::path err_file = root_ / "stderr";
+    std::string drives = "C=" + pc_.string();
+    std::string store_path = (store.empty() ? store_ : store).string();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(ft_.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(err, 2);
+      setenv("QUORVEL_DRIVES", drives.c_str(), 1);
+      setenv("FT_STORE", store_path.c_str(), 1);
+      unsetenv("FT_DELAY_MS");
+      if (chdir(work_.c_str()) != 0) _exit(126);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    FtRun run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadAll(out_file);
+    run.err = ReadAll(err_file);
+    return run;
+  }
+
+  const std::string ft_ = QUORVEL_BINARY_DIR "/ft";
+  fs::path root_, pc_, work_, store_;
+};
+
+TEST_F(HandheldTest, TransmitCopiesThePcFileIntoTheStoreUnderItsDosName) {
+  WriteFile(work_ / "readme.txt", "hello handheld\n");
+  WriteFile(work_ / "Notes.Doc", "notes");
+  // The full name as the file picker gives it, and a relative one with the option in lower case.
+  FtRun full = Run({"/T", "C:\\WORK\\README.TXT"});
+  EXPECT_EQ(full.exit_code, 0) << full.err;
+  FtRun relative = Run({"/t", "notes.doc"});
+  EXPECT_EQ(relative.exit_code, 0) << relative.err;
+
+  EXPECT_EQ(Names(store_), (std::set<std::string>{"README.TXT", "NOTES.DOC"}));
+  EXPECT_EQ(ReadAll(store_ / "README.TXT"), "hello handheld\n");
+  // Progress on one line rewritten with CR, then a final line.
+  EXPECT_NE(full.out.find("\rSending README.TXT 100%"), std::string::npos) << full.out;
+  EXPECT_TRUE(full.out.ends_with("\r\n")) << full.out;
+  EXPECT_EQ(full.out.find('\n'), full.out.size() - 1) << "one line only: " << full.out;
+  EXPECT_NE(full.out.find("README.TXT sent"), std::string::npos) << full.out;
+}
+
+TEST_F(HandheldTest, ReceiveCopiesAStoredFileIntoTheCurrentDirectory) {
+  WriteFile(store_ / "REPORT.TXT", std::string(100000, 'r'));
+  FtRun run = Run({"/r", "report.txt"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(Names(work_), std::set<std::string>{"REPORT.TXT"});
+  EXPECT_EQ(ReadAll(work_ / "REPORT.TXT"), std::string(100000, 'r'));
+  EXPECT_NE(run.out.find("\rReceiving REPORT.TXT  50%"), std::string::npos) << run.out;
+}
+
+TEST_F(HandheldTest, ReceiveOverwritesTheFileThatAnswersToTheName) {
+  WriteFile(store_ / "DATA.TXT", "new");
+  WriteFile(work_ / "data.txt", "old");
+  FtRun run = Run({"/R", "DATA.TXT"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(Names(work_), std::set<std::string>{"data.txt"});
+  EXPECT_EQ(ReadAll(work_ / "data.txt"), "new");
+}
+
+TEST_F(HandheldTest, ListingHasFourHeadingLinesNamesAndAClosingLine) {
+  WriteFile(store_ / "B.TXT", "b");
+  WriteFile(store_ / "a.doc", "a");
+  WriteFile(store_ / "c.txt", "c");
+  WriteFile(store_ / "NOEXT", "n");
+  WriteFile(store_ / ".ft-Ab12Cd", "a temporary file of a copy under way");
+  fs::create_directories(store_ / "SUB.TXT");
+
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"*.TXT", "/L"}, {"B.TXT", "C.TXT"}},
+      {{"*.*", "/l"}, {"A.DOC", "B.TXT", "C.TXT", "NOEXT"}},
+      {{"/L"}, {"A.DOC", "B.TXT", "C.TXT", "NOEXT"}},
+      {{"C:\\WORK\\?.DOC", "/L"}, {"A.DOC"}},
+      {{"*.", "/L"}, {"NOEXT"}},
+      {{"*.XYZ", "/L"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    FtRun run = Run(c.args);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_TRUE(run.out.ends_with("\r\n"));
+    std::vector<std::string> lines = SplitCrLf(run.out);
+    for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    ASSERT_EQ(lines.size(), 4 + c.names.size() + 1) << run.out;
+    std::vector<std::string> names(lines.begin() + 4, lines.end() - 1);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(lines.back(), std::to_string(c.names.size()) + " file(s)");
+  }
+}
+
+// A stored file with a long name is listed under its alias, and that alias fetches it.
+TEST_F(HandheldTest, LongNamedFileIsListedAndReceivedUnderItsAlias) {
+  WriteFile(store_ / "My Long Document.txt", "long");
+  FtRun listing = Run({"/L"});
+  ASSERT_EQ(listing.exit_code, 0) << listing.err;
+  std::vector<std::string> lines = SplitCrLf(listing.out);
+  ASSERT_EQ(lines.size(), 6u) << listing.out;
+  EXPECT_EQ(lines[4], "MYLONG~1.TXT");
+
+  FtRun receive = Run({"/R", lines[4]});
+  EXPECT_EQ(receive.exit_code, 0) << receive.err;
+  EXPECT_EQ(ReadAll(work_ / "MYLONG~1.TXT"), "long");
+}
+
+TEST_F(HandheldTest, MissingStoreIsAHandheldThatDoesNotRespond) {
+  WriteFile(work_ / "README.TXT", "x");
+  const std::vector<std::string> commands[] = {{"/T", "README.TXT"}, {"/R", "README.TXT"}, {"/L"}};
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    FtRun run = Run(args, root_ / "no store");
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_NE(run.err.find("handheld not responding"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(Names(work_), std::set<std::string>{"README.TXT"});
+}
+
+TEST_F(HandheldTest, MissingFileFailsAndCreatesNothing) {
+  FtRun transmit = Run({"/T", "C:\\WORK\\NOPE.TXT"});
+  EXPECT_NE(transmit.exit_code, 0);
+  EXPECT_NE(transmit.err.find("NOPE.TXT"), std::string::npos) << transmit.err;
+  FtRun missing_folder = Run({"/T", "C:\\NOWHERE\\A.TXT"});
+  EXPECT_NE(missing_folder.exit_code, 0);
+  FtRun receive = Run({"/R", "NOPE.TXT"});
+  EXPECT_NE(receive.exit_code, 0);
+  EXPECT_NE(receive.err.find("NOPE.TXT"), std::string::npos) << receive.err;
+  EXPECT_TRUE(Names(store_).empty());
+  EXPECT_TRUE(Names(work_).empty());
+}
+
+// A name that would lead out of the store is never fetched.
+TEST_F(HandheldTest, ReceiveTakesOnlyPlainNames) {
+  WriteFile(root_ / "SECRET.TXT", "outside the store");
+  WriteFile(store_ / "SUB" / "INNER.TXT", "in a folder");
+  for (const char* name : {"..\\SECRET.TXT", "../SECRET.TXT", "SUB\\INNER.TXT", "SUB", "*.TXT", "C:SECRET.TXT"}) {
+    SCOPED_TRACE(name);
+    FtRun run = Run({"/R", name});
+    EXPECT_NE(run.exit_code, 0);
+  }
+  EXPECT_TRUE(Names(work_).empty());
+}
+
+// A copy that cannot be put in place (here a folder has the target's name)
+// fails and leaves no temporary file behind.
+TEST_F(HandheldTest, FailedWriteLeavesNothingHalfWritten) {
+  WriteFile(work_ / "README.TXT", "x");
+  fs::create_directories(store_ / "README.TXT");
+  FtRun run = Run({"/T", "README.TXT"});
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE(run.err.find("README.TXT"), std::string::npos) << run.err;
+  EXPECT_EQ(Names(store_), std::set<std::string>{"README.TXT"});
+  EXPECT_TRUE(fs::is_directory(store_ / "README.TXT"));
+}
+
+TEST_F(HandheldTest, BadArgumentsFailWithOneLine) {
+  const std::vector<std::string> cases[] = {
+      {}, {"/X", "A.TXT"}, {"/T"}, {"/R"}, {"/T", "A.TXT", "B.TXT"}, {"A.TXT"}, {"/T", "/L"}, {"*.*", "/L", "x"},
+  };
+  for (const auto& args : cases) {
+    FtRun run = Run(args);
+    EXPECT_NE(run.exit_code, 0) << testing::PrintToString(args);
+    EXPECT_EQ(SplitCrLf(run.err).size(), 1u) << run.err;
+    EXPECT_TRUE(Names(store_).empty());
+  }
+}
+
+}  // namespace
