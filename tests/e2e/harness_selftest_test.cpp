@@ -141,6 +141,26 @@ TEST(HarnessSelfTest, EnvironmentAndWorkingDirectory) {
   EXPECT_EQ(term.Rows(), 30);
 }
 
+TEST(HarnessSelfTest, ResizeReachesTheProgram) {
+  e2e::Terminal term;
+  ASSERT_TRUE(term.Start(Shell("trap 'stty size; exit 0' WINCH; echo ready; while :; do sleep 0.01; done")));
+  ASSERT_TRUE(term.WaitFor("ready"));
+  term.Resize(20, 60);
+  EXPECT_TRUE(term.WaitFor("20 60"));
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(term.Cols(), 60);
+}
+
+TEST(HarnessSelfTest, ScenarioEnvPutsTheBuildFolderFirst) {
+  e2e::Terminal term;
+  e2e::StartOptions options = Shell("printf '%s|%s|%s' \"${PATH%%:*}\" \"$QUORVEL_DRIVES\" \"${COMSPEC-unset}\"");
+  options.env = e2e::ScenarioEnv("C=/tmp", "/tmp/store");
+  options.env.push_back({"COMSPEC", {}});
+  ASSERT_TRUE(term.Start(options));
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(term.ScreenText(1), e2e::BuildDir() + "|C=/tmp|unset");
+}
+
 TEST(HarnessSelfTest, ProgramThatCannotStart) {
   e2e::Terminal term;
   e2e::StartOptions options;

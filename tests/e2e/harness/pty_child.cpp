@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,6 +155,14 @@ bool PtyChild::Write(const std::string& bytes) {
     }
   }
   return true;
+}
+
+void PtyChild::SetSize(int rows, int cols) {
+  if (master_fd_ < 0) return;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_fd_, TIOCSWINSZ, &size);
 }
 
 bool PtyChild::Reap() {

@@ -43,6 +43,9 @@ class PtyChild {
   // Writes all of bytes to the program's terminal.
   bool Write(const std::string& bytes);
 
+  // Sets the terminal's size; the kernel signals the child's foreground group.
+  void SetSize(int rows, int cols);
+
   // Reaps the child if it has ended; true when it has.
   bool Reap();
   bool Reaped() const { return reaped_; }

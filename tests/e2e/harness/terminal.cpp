@@ -62,6 +62,10 @@ std::string PathWithBuildDir() {
   return out;
 }
 
+std::vector<EnvSetting> ScenarioEnv(const std::string& drives, const std::string& store) {
+  return {{"PATH", PathWithBuildDir()}, {"QUORVEL_DRIVES", drives}, {"FT_STORE", store}, {"COMSPEC", {}}};
+}
+
 Terminal::Terminal() : vt_(std::make_unique<VirtualTerminal>(25, 80)) {}
 
 Terminal::~Terminal() = default;
@@ -100,6 +104,11 @@ bool Terminal::PumpFor(int wait_ms) {
 
 void Terminal::Pump() {
   if (started_) PumpFor(0);
+}
+
+void Terminal::Resize(int rows, int cols) {
+  vt_->Resize(rows, cols);
+  child_.SetSize(rows, cols);
 }
 
 void Terminal::SendReplies() {

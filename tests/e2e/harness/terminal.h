@@ -53,6 +53,12 @@ struct StartOptions {
 // PATH with the build folder in front of this process's PATH.
 std::string PathWithBuildDir();
 
+// The environment of a quorvel scenario: PATH with the build folder first
+// (so that ft is found), the drive table (QUORVEL_DRIVES, e.g. "C=/tmp/x"),
+// the handheld's store (FT_STORE), and COMSPEC unset, so that the command
+// interpreter built beside quorvel runs the commands.
+std::vector<EnvSetting> ScenarioEnv(const std::string& drives, const std::string& store);
+
 enum class Key {
   kEnter, kEsc, kTab, kBackspace,
   kUp, kDown, kLeft, kRight,
@@ -109,6 +115,9 @@ class Terminal {
   bool Exited() const;
   // Reads whatever output is there now, without waiting.
   void Pump();
+  // Gives the terminal a new size, as a user resizing the window does (the
+  // program gets SIGWINCH).
+  void Resize(int rows, int cols);
 
   // --- The screen ----------------------------------------------------------
   // One row, right-trimmed of blanks.

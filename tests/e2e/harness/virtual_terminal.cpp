@@ -82,6 +82,12 @@ VirtualTerminal::VirtualTerminal(int rows, int cols) : rows_(rows), cols_(cols) 
 
 VirtualTerminal::~VirtualTerminal() { vterm_free(vterm_); }
 
+void VirtualTerminal::Resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vterm_, rows, cols);
+}
+
 void VirtualTerminal::Feed(std::string_view bytes) {
   std::string split = splitter_.Feed(bytes);
   if (!split.empty()) vterm_input_write(vterm_, split.data(), split.size());

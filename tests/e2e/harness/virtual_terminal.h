@@ -25,6 +25,8 @@ class VirtualTerminal {
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
 
+  void Resize(int rows, int cols);
+
   // Bytes from the program.
   void Feed(std::string_view bytes);
   // Bytes the terminal sends to the program (answers to queries, keys,
