@@ -1,0 +1,27 @@
+#pragma once
+// Code page 437 as the terminal shows it. In a UTF-8 locale every byte has its
+// Unicode glyph; elsewhere the line and block characters use the terminal's own
+// line-drawing set and the rest an ASCII look-alike, so that no visible
+// character turns into a blank.
+
+#include <cstdint>
+
+namespace platform {
+
+// The glyph of a character byte (00h shows as a blank, as on the PC).
+char32_t Cp437ToUnicode(std::uint8_t ch);
+
+// The byte 80h-FFh whose glyph is code_point: how a typed non-ASCII character
+// comes back into the program. False when code page 437 has no such glyph.
+bool UnicodeToCp437(char32_t code_point, std::uint8_t& ch);
+
+// The VT100 line-drawing letter of a line or block character ('q' for a
+// horizontal line, 'l' for a top-left corner, ...), 0 when it is not one.
+// Double lines use the single-line letters: the set has no others.
+char Cp437LineDrawing(std::uint8_t ch);
+
+// A printable ASCII character that looks like the byte; a blank only for the
+// blanks 00h, 20h and FFh.
+char Cp437Ascii(std::uint8_t ch);
+
+}  // namespace platform
