@@ -32,7 +32,10 @@ void GuardTemporary(const std::string& path) {
   std::memcpy(g_temporary, path.data(), n);
   g_temporary[n] = '\0';
   g_has_temporary = 1;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, RemoveTemporaryAndExit);
+  // A signal that the caller has us ignore stays ignored.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    if (signal(sig, RemoveTemporaryAndExit) == SIG_IGN) signal(sig, SIG_IGN);
+  }
 }
 
 void DropTemporary(bool remove) {

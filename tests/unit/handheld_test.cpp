@@ -2,6 +2,7 @@
 // drive C: over one folder, the store in another.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,10 +72,9 @@ class HandheldTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  // Runs ft with args in the PC's work folder; C: is the pc folder.
-  FtRun Run(const std::vector<std::string>& args, const fs::path& store = {}) {
-    fs::path out_file = root_ / "stdout";
-    fs::path err_file = root_ / "stderr";
+  // Starts ft with args in the PC's work folder, C: being the pc folder;
+  // its output goes to files beside the folders.
+  pid_t Start(const std::vector<std::string>& args, const fs::path& store = {}, const char* delay_ms = nullptr) {
     std::string drives = "C=" + pc_.string();
     std::string store_path = (store.empty() ? store_ : store).string();
     std::vector<char*> argv;
@@ -83,25 +83,35 @@ class HandheldTest : public testing::Test {
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-      int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int out = open((root_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = open((root_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, 1);
       dup2(err, 2);
       setenv("QUORVEL_DRIVES", drives.c_str(), 1);
       setenv("FT_STORE", store_path.c_str(), 1);
-      unsetenv("FT_DELAY_MS");
+      if (delay_ms != nullptr) {
+        setenv("FT_DELAY_MS", delay_ms, 1);
+      } else {
+        unsetenv("FT_DELAY_MS");
+      }
       if (chdir(work_.c_str()) != 0) _exit(126);
       execv(argv[0], argv.data());
       _exit(127);
     }
+    return pid;
+  }
+
+  FtRun Finish(pid_t pid) {
     FtRun run;
     int status = 0;
     waitpid(pid, &status, 0);
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadAll(out_file);
-    run.err = ReadAll(err_file);
+    run.out = ReadAll(root_ / "stdout");
+    run.err = ReadAll(root_ / "stderr");
     return run;
   }
+
+  FtRun Run(const std::vector<std::string>& args, const fs::path& store = {}) { return Finish(Start(args, store)); }
 
   const std::string ft_ = QUORVEL_BINARY_DIR "/ft";
   fs::path root_, pc_, work_, store_;
@@ -239,6 +249,25 @@ TEST_F(HandheldTest, FailedWriteLeavesNothingHalfWritten) {
   EXPECT_NE(run.err.find("README.TXT"), std::string::npos) << run.err;
   EXPECT_EQ(Names(store_), std::set<std::string>{"README.TXT"});
   EXPECT_TRUE(fs::is_directory(store_ / "README.TXT"));
+}
+
+// Ended in the middle of a copy (FT_DELAY_MS slows it down), ft takes its
+// temporary file with it and the store keeps what it had.
+TEST_F(HandheldTest, InterruptedCopyLeavesNothingBehind) {
+  WriteFile(work_ / "BIG.BIN", std::string(200000, 'b'));
+  WriteFile(store_ / "BIG.BIN", "the old copy");
+  pid_t pid = Start({"/T", "BIG.BIN"}, {}, "100");
+  bool copying = false;
+  for (int i = 0; i < 500 && !copying; ++i) {
+    copying = Names(store_).size() == 2;
+    if (!copying) usleep(10000);
+  }
+  ASSERT_TRUE(copying) << "no temporary file appeared";
+  kill(pid, SIGTERM);
+  FtRun run = Finish(pid);
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_EQ(Names(store_), std::set<std::string>{"BIG.BIN"});
+  EXPECT_EQ(ReadAll(store_ / "BIG.BIN"), "the old copy");
 }
 
 TEST_F(HandheldTest, BadArgumentsFailWithOneLine) {
