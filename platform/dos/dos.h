@@ -19,6 +19,7 @@ constexpr int kPathNotFound = 3;
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
 constexpr int kInvalidHandle = 6;
+constexpr int kInvalidAccessCode = 12;
 constexpr int kInvalidDrive = 15;
 constexpr int kNoMoreFiles = 18;
 // A critical error n reaches the caller as kCriticalErrorBase + n.
@@ -135,6 +136,7 @@ struct TextFile {
   std::size_t position = 0;
   std::size_t filled = 0;
   bool at_end = false;  // Ctrl-Z or the physical end was reached
+  int pending_error = 0;  // a read error met by TextEof, answered by the next read
 };
 
 int TextOpen(TextFile& file, std::string_view name);

@@ -1,0 +1,89 @@
+#pragma once
+// What the files of the DOS layer share among themselves; callers outside
+// platform/dos use dos.h only.
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+namespace platform::dos {
+
+constexpr int kDriveCount = 26;
+
+// The DOS error for the errno of a failed host call. missing_error answers a
+// name that does not exist: 2 for the file itself, 3 for a directory on the way.
+int DosErrorFromErrno(int host_errno, int missing_error);
+
+// One directory below a drive's root: the DOS name it goes by and the host
+// name behind it.
+struct PathStep {
+  std::string dos_name;
+  std::string host_name;
+};
+
+struct Drive {
+  bool in_table = false;
+  std::string folder;            // host folder of the root; empty: no disk in the drive
+  std::vector<PathStep> current;  // the drive's current directory, from its root
+};
+
+// The drive (0 = A); nullptr for a letter that is not in the table.
+Drive* DriveAt(int drive);
+int CurrentDriveNumber();
+// 0 when the drive can be used, 3 when it is not in the table, and the
+// critical error "drive not ready" when it has no disk.
+int CheckDrive(int drive);
+
+// A directory reached through the drive table.
+struct DirectoryLocation {
+  int drive = 0;
+  std::vector<PathStep> steps;  // empty: the drive's root
+  std::string host_folder;
+};
+
+// The host folder of a drive's root with the given steps below it.
+std::string HostFolderOf(const Drive& drive, const std::vector<PathStep>& steps);
+std::string HostChild(const std::string& folder, std::string_view name);
+
+// Walks a DOS directory path: an optional drive, then '\' or '/' separated
+// parts from the root (leading separator) or from the drive's current
+// directory; "." stays, ".." goes up (never above the root). Every part must
+// be an existing directory: 3 otherwise.
+int WalkDirectory(std::string_view dos_directory, DirectoryLocation& location);
+
+// Splits a DOS path behind its last '\', '/' or ':' into the directory text
+// (separator included) and the name.
+void SplitDosPath(std::string_view dos_path, std::string_view& directory, std::string_view& name);
+
+// A name or pattern as DOS compares them: 8 name and 3 extension characters,
+// blank-padded, '*' filling the rest of its field with '?'.
+using NameFields = std::array<char, 11>;
+NameFields SplitIntoFields(std::string_view name);
+bool FieldsMatch(const NameFields& pattern, const NameFields& name);
+
+// The attribute byte of a host entry from its stat (broken links never get here).
+std::uint8_t AttributesOf(const struct stat& info, std::string_view host_name,
+                          const std::string& host_path);
+// True when the entry may not be written: the process lacks write access, or
+// its mode has no write bit for anyone (see the comment in attributes.cpp).
+bool IsReadOnly(const struct stat& info, const std::string& host_path);
+// Modification time as a DOS date and time in local time, clamped to 1980-2107.
+void PackDateTime(std::time_t when, std::uint16_t& date, std::uint16_t& time);
+
+// ASCII upper case, as DOS names compare.
+std::string UpperAscii(std::string_view text);
+// A host name in 8.3 form without a number: the name itself when it is valid,
+// else BASE.EXT from its valid characters (the volume label's name).
+std::string PlainShortName(std::string_view host_name);
+// The parts an alias BASE~N.EXT is built from: both upper-cased, at most 8
+// and 3 characters, from the valid characters of the host name.
+void AliasParts(std::string_view host_name, std::string& base, std::string& extension);
+
+}  // namespace platform::dos

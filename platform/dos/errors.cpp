@@ -1,0 +1,52 @@
+// Host errors become DOS errors here and nowhere else, and critical errors go
+// through the program's hook.
+
+#include <cerrno>
+
+#include "platform/dos/dos_internal.h"
+
+namespace platform::dos {
+
+namespace {
+CriticalErrorHook critical_error_hook = nullptr;
+
+// DOS's own extended error for critical error n (19 write-protected, 21 not
+// ready, 31 general failure): what a service answers when no hook fails it.
+constexpr int kExtendedErrorBase = 19;
+}  // namespace
+
+int DosErrorFromErrno(int host_errno, int missing_error) {
+  switch (host_errno) {
+    case ENOENT:
+      return missing_error;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EBADF:
+      return kInvalidHandle;
+    case EROFS:
+      return CriticalError(kCriticalWriteProtected);
+    case EIO:
+      return CriticalError(kCriticalGeneralFailure);
+    default:
+      // EACCES, EPERM, EISDIR, ETXTBSY, EBUSY and whatever else refuses access.
+      return kAccessDenied;
+  }
+}
+
+void SetCriticalErrorHook(CriticalErrorHook hook) { critical_error_hook = hook; }
+
+// Nothing ever asks the user: the hook decides, and a failing service answers
+// 150 + n; without a hook, or when it declines, DOS's extended error stands.
+int CriticalError(int critical_error) {
+  if (critical_error_hook != nullptr && critical_error_hook(critical_error)) {
+    return kCriticalErrorBase + critical_error;
+  }
+  return kExtendedErrorBase + critical_error;
+}
+
+}  // namespace platform::dos
