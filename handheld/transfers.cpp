@@ -85,7 +85,10 @@ int Copy(const std::string& source, const std::string& folder, const std::string
     return kExitFailed;
   }
   struct stat info {};
-  std::string size = stat(source.c_str(), &info) == 0 ? " (" + std::to_string(info.st_size) + " bytes)" : "";
+  std::string size;
+  if (stat(source.c_str(), &info) == 0) {
+    size = " (" + std::to_string(info.st_size) + (info.st_size == 1 ? " byte)" : " bytes)");
+  }
   FinishProgress(progress, dos_name + " " + done + size);
   return kExitOk;
 }
