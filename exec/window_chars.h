@@ -3,6 +3,7 @@
 // output is shown at WindowCursor inside the rectangle, through the video
 // services only.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace exec {
@@ -11,6 +12,9 @@ namespace exec {
 // act on WindowCursor inside the rectangle, any other byte is written as a
 // character. The screen cursor follows WindowCursor after every move.
 void PutWindowChar(std::uint8_t ch);
+
+// Shows count bytes from bytes, each by PutWindowChar, whatever their values.
+void PutWindowChars(const std::uint8_t* bytes, std::size_t count);
 
 // Writes ch in WindowAttr at the screen cursor (which stands on WindowCursor)
 // and advances WindowCursor, wrapping at once at the right edge and scrolling

@@ -40,8 +40,7 @@ void WindowOutputHandler(platform::Registers& registers) {
         return;
       }
       // Whatever the handles refer to, they are the screen here.
-      const std::uint8_t* bytes = registers.ds_dx;
-      for (std::uint16_t i = 0; i < registers.cx; ++i) PutWindowChar(bytes[i]);
+      PutWindowChars(registers.ds_dx, registers.cx);
       registers.set_ax(registers.cx);
       break;
     }
