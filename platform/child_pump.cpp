@@ -1,5 +1,6 @@
 #include "platform/child_pump.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -68,11 +69,16 @@ void PumpChild(PtyChild& child) {
   const int input_fd = console.InputFd();
   const int master_fd = child.MasterFd();
 
+  // Reads are tried first and poll is asked only when the terminal has
+  // nothing: while output streams, each chunk costs one read.
+  fcntl(master_fd, F_SETFL, fcntl(master_fd, F_GETFL) | O_NONBLOCK);
+  bool readable = true;
   bool drained = false;
   bool unshown = false;
   Clock::time_point now = Clock::now();
   Clock::time_point last_present = now;
   Clock::time_point last_reap_check = now;
+  Clock::time_point last_key_check = now;
   Clock::time_point reaped_at{};
   Clock::time_point last_output = now;
   // Once the terminal is closed the child is about to end: look again soon,
@@ -93,42 +99,54 @@ void PumpChild(PtyChild& child) {
       if (now - since >= kDrainGap || now - reaped_at >= kDrainLimit) break;
     }
 
-    // Wake for the next frame when output waits to be shown, and often
-    // enough to notice the end of a child whose terminal stays open.
-    int timeout_ms = MillisecondsUntil(last_reap_check + reap_interval, now);
-    if (child.Reaped()) timeout_ms = MillisecondsUntil(std::max(reaped_at, last_output) + kDrainGap, now);
-    if (unshown) timeout_ms = std::min(timeout_ms, MillisecondsUntil(last_present + kFrame, now));
-
-    pollfd fds[2];
-    int count = 0;
-    int master_slot = -1;
-    int input_slot = -1;
-    if (!drained) {
-      master_slot = count;
-      fds[count++] = pollfd{master_fd, POLLIN, 0};
-    }
-    if (input_fd >= 0) {
-      input_slot = count;
-      fds[count++] = pollfd{input_fd, POLLIN, 0};
-    }
-    int ready = poll(fds, static_cast<nfds_t>(count), timeout_ms);
-    if (ready < 0 && errno != EINTR) break;
-
-    if (ready > 0 && master_slot >= 0 && fds[master_slot].revents != 0) {
+    if (readable && !drained) {
       ssize_t got = read(master_fd, chunk, sizeof chunk);
       if (got > 0) {
         HandToVector(chunk, static_cast<std::uint16_t>(got));
         unshown = true;
         last_output = Clock::now();
-      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+      } else if (got < 0 && errno == EAGAIN) {
+        readable = false;
+      } else if (got == 0 || errno != EINTR) {
         // EIO: every holder of the child's side has closed it.
         drained = true;
         reap_interval = milliseconds(0);
       }
+    } else {
+      // Wake for the next frame when output waits to be shown, and often
+      // enough to notice the end of a child whose terminal stays open.
+      int timeout_ms = MillisecondsUntil(last_reap_check + reap_interval, now);
+      if (child.Reaped()) timeout_ms = MillisecondsUntil(std::max(reaped_at, last_output) + kDrainGap, now);
+      if (unshown) timeout_ms = std::min(timeout_ms, MillisecondsUntil(last_present + kFrame, now));
+
+      pollfd fds[2];
+      int count = 0;
+      int master_slot = -1;
+      int input_slot = -1;
+      if (!drained) {
+        master_slot = count;
+        fds[count++] = pollfd{master_fd, POLLIN, 0};
+      }
+      if (input_fd >= 0) {
+        input_slot = count;
+        fds[count++] = pollfd{input_fd, POLLIN, 0};
+      }
+      int ready = poll(fds, static_cast<nfds_t>(count), timeout_ms);
+      if (ready < 0 && errno != EINTR) break;
+      if (ready > 0 && master_slot >= 0 && fds[master_slot].revents != 0) readable = true;
+      if (ready > 0 && input_slot >= 0 && fds[input_slot].revents != 0) {
+        PassKeys(console, master_fd);
+        last_key_check = Clock::now();
+      }
     }
-    if (ready > 0 && input_slot >= 0 && fds[input_slot].revents != 0) PassKeys(console, master_fd);
 
     now = Clock::now();
+    // While output streams poll is not reached: look at the keyboard once a frame.
+    if (readable && input_fd >= 0 && now - last_key_check >= kFrame) {
+      last_key_check = now;
+      pollfd key_fd{input_fd, POLLIN, 0};
+      if (poll(&key_fd, 1, 0) > 0) PassKeys(console, master_fd);
+    }
     if (unshown && now - last_present >= kFrame) {
       console.Present();
       last_present = now;
