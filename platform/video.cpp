@@ -1,5 +1,7 @@
 #include "platform/video.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -34,6 +36,12 @@ void SetCursor(std::uint8_t row, std::uint8_t column) {
 void WriteCharAttr(std::uint8_t ch, std::uint8_t attr, std::uint16_t count) {
   int row = video_memory.cursor_row;
   int column = video_memory.cursor_column;
+  // One cell is by far the most frequent call: console output per byte.
+  if (count == 1 && row < kScreenRows && column < kScreenColumns) {
+    video_memory.cells[row][column] = Cell{ch, attr};
+    Damage(row);
+    return;
+  }
   for (std::uint16_t i = 0; i < count && row < kScreenRows; ++i) {
     if (column < kScreenColumns) {
       video_memory.cells[row][column] = Cell{ch, attr};
@@ -53,11 +61,14 @@ void ScrollUp(std::uint8_t lines, std::uint8_t fill_attr, std::uint8_t top, std:
   if (top > bottom || left > right) return;
   int height = bottom - top + 1;
   if (lines == 0 || lines > height) lines = static_cast<std::uint8_t>(height);
+  int width = right - left + 1;
   for (int row = top; row <= bottom; ++row) {
     int from = row + lines;
-    for (int column = left; column <= right; ++column) {
-      video_memory.cells[row][column] =
-          from <= bottom ? video_memory.cells[from][column] : Cell{' ', fill_attr};
+    Cell* target = &video_memory.cells[row][left];
+    if (from <= bottom) {
+      std::copy_n(&video_memory.cells[from][left], width, target);
+    } else {
+      std::fill_n(target, width, Cell{' ', fill_attr});
     }
     Damage(row);
   }
