@@ -1,0 +1,82 @@
+// The path operations that ask DOS: the full form of a directory, through
+// changing to it and reading the current directory back, and the test
+// whether a file exists.
+
+#include <string>
+
+#include "picker/path_ops.h"
+#include "platform/dos/dos.h"
+
+namespace picker {
+
+namespace dos = platform::dos;
+using platform::String79;
+
+namespace {
+
+constexpr std::size_t kLongestDosPath = 127;
+
+// Drive n's current directory with its letter: 0 is the current drive, 1 A.
+// Only the letter and ":\" when DOS cannot tell.
+String79 ReadCurrentDirectory(int drive) {
+  int number = drive == 0 ? dos::GetCurrentDrive() + 1 : drive;
+  String79 out;
+  out += static_cast<char>(number + 0x40);
+  out += ":\\";
+  std::string directory;
+  if (dos::GetCurrentDirectory(drive, directory) == 0) out += directory;
+  return out;
+}
+
+// Changes to text: a drive named first is made current (15 when it does not
+// become current), then the directory is changed on it.
+int ChangeTo(std::string_view text) {
+  if (text.empty()) return 0;
+  if (text.size() >= 2 && text[1] == ':') {
+    int drive = UpperChar(static_cast<unsigned char>(text[0])) - 'A';
+    dos::SelectDisk(drive);
+    if (dos::GetCurrentDrive() != drive) return dos::kInvalidDrive;
+    if (text.size() == 2) return 0;
+  }
+  return dos::ChangeDirectory(text.substr(0, kLongestDosPath));
+}
+
+}  // namespace
+
+String79 FullDirectory(std::string_view directory) {
+  const String79 saved = ReadCurrentDirectory(0);
+  String79 saved_named;
+  bool named_saved = false;
+  std::size_t colon = directory.find(':');
+  if (colon != std::string_view::npos && colon != 0) {
+    char letter = static_cast<char>(UpperChar(static_cast<unsigned char>(directory[colon - 1])));
+    std::size_t place = DriveLetters.find(letter);
+    if (place != std::string_view::npos) {
+      saved_named = ReadCurrentDirectory(static_cast<int>(place) + 1);
+      named_saved = true;
+    }
+  }
+  String79 result = directory;
+  if (ChangeTo(directory) == 0) {
+    result = ReadCurrentDirectory(0);
+    if (named_saved) ChangeTo(saved_named);  // a failure here changes nothing that matters
+  }
+  ChangeTo(saved);
+  return result;
+}
+
+String79 FullFileName(std::string_view name) {
+  return JoinPath(FullDirectory(PathDirectory(name)), PathFileName(name));
+}
+
+// Opened for reading and writing: a file that cannot be written, such as a
+// read-only one, counts as missing.
+bool FileExists(std::string_view name) {
+  if (name.empty()) return false;
+  int handle = -1;
+  if (dos::OpenFile(name, dos::kOpenReadWrite, handle) != 0) return false;
+  dos::CloseFile(handle);
+  return true;
+}
+
+}  // namespace picker
