@@ -1,0 +1,97 @@
+// Gathering directory entries into the table, and their display text.
+
+#include <cstdio>
+#include <string>
+
+#include "picker/entry_list.h"
+#include "picker/path_ops.h"
+#include "picker/pictures.h"
+#include "platform/dos/dos.h"
+#include "platform/pick_list.h"
+
+namespace picker {
+
+namespace dos = platform::dos;
+
+namespace {
+
+constexpr std::size_t kLongestMask = 79;
+constexpr int kSizeStart = 2;  // positions counted from 1 within Details
+constexpr int kSizeWidth = 8;
+constexpr int kDateStart = 12;
+constexpr int kTimeStart = 22;
+constexpr int kDetailsWidth = 28;
+
+// One search record serves every search.
+dos::SearchRecord search;
+
+void Put(platform::ShortString<28>& details, int position, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) details[position - 1 + i] = text[i];
+}
+
+// The size right-aligned in 8 positions; a longer number shows its first 8 digits.
+std::string SizeField(std::uint32_t size) {
+  std::string digits = std::to_string(size);
+  if (digits.size() > kSizeWidth) digits.resize(kSizeWidth);
+  return std::string(kSizeWidth - digits.size(), ' ') + digits;
+}
+
+void FillRecord(Entry& entry, const dos::SearchRecord& found, std::string_view name) {
+  entry.Attr = found.attr;
+  entry.Name = name;
+  while (entry.Name.Length() < kEntryNameWidth) entry.Name += ' ';
+  entry.Details = std::string(kDetailsWidth, ' ');
+  if ((found.attr & dos::kDirectory) != 0) {
+    Put(entry.Details, kSizeStart + kSizeWidth - static_cast<int>(DirectoryMarker.size()),
+        DirectoryMarker);
+  } else {
+    Put(entry.Details, kSizeStart, SizeField(found.size));
+  }
+  std::uint16_t year = static_cast<std::uint16_t>(1980 + (found.date >> 9));
+  std::uint16_t month = (found.date >> 5) & 0x0F;
+  std::uint16_t day = found.date & 0x1F;
+  Put(entry.Details, kDateStart, FormatDate(DatePicture, day, month, year));
+  std::uint8_t hour = static_cast<std::uint8_t>(found.time >> 11);
+  std::uint8_t minute = (found.time >> 5) & 0x3F;
+  std::uint8_t second = static_cast<std::uint8_t>(2 * (found.time & 0x1F));
+  Put(entry.Details, kTimeStart, FormatTime(TimePicture, hour, minute, second));
+}
+
+}  // namespace
+
+int GatherEntries(std::string_view mask, std::uint8_t attribute) {
+  int error = dos::FindFirst(mask.substr(0, kLongestMask), attribute, search);
+  while (error == 0 && EntryCount < MaxEntries) {
+    const bool skip = (search.attr & dos::kVolumeLabel) != 0 ||
+                      (search.attr & dos::kDirectory) != (attribute & dos::kDirectory) ||
+                      search.name == ".";
+    if (!skip) {
+      platform::ShortString<12> name = search.name;
+      if ((search.attr & dos::kDirectory) == 0) name = LowerCase(name);
+      ++EntryCount;
+      FillRecord(EntryTable[EntryCount], search, name);
+    }
+    error = dos::FindNext(search);
+  }
+  search = dos::SearchRecord{};  // a full table leaves the rest of the folder behind
+  if (error == dos::kPathNotFound || error == dos::kNoMoreFiles) return 0;
+  return error;
+}
+
+std::uint16_t FirstFileItem() {
+  for (std::uint16_t i = 1; i <= EntryCount; ++i) {
+    if ((EntryTable[i].Attr & dos::kDirectory) == 0) return i;
+  }
+  return 1;
+}
+
+platform::String ItemText(std::uint16_t item) {
+  const Entry& entry = EntryTable[item];
+  platform::String text = " ";
+  text += entry.Name;
+  text += entry.Details;
+  if ((entry.Attr & dos::kDirectory) != 0) platform::AltColourMark = true;
+  return text;
+}
+
+}  // namespace picker
