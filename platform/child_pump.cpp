@@ -1,6 +1,5 @@
 #include "platform/child_pump.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "platform/pty_reader.h"
 #include "platform/service_vector.h"
 
 namespace platform {
@@ -29,8 +29,8 @@ constexpr auto kDrainGap = milliseconds(20);
 // ...but for no longer than this in all.
 constexpr auto kDrainLimit = milliseconds(250);
 
-// Service 40h takes a 16-bit count.
-std::uint8_t chunk[0xFFFF];
+// How soon a key reaches the child.
+constexpr auto kKeyInterval = milliseconds(10);
 
 void HandToVector(const std::uint8_t* bytes, std::uint16_t count) {
   Registers registers;
@@ -68,12 +68,8 @@ void PumpChild(PtyChild& child) {
   // belong to the program and stay there.
   const int input_fd = console.InputFd();
   const int master_fd = child.MasterFd();
+  PtyReader reader(master_fd);
 
-  // Reads are tried first and poll is asked only when the terminal has
-  // nothing: while output streams, each chunk costs one read.
-  fcntl(master_fd, F_SETFL, fcntl(master_fd, F_GETFL) | O_NONBLOCK);
-  bool readable = true;
-  bool drained = false;
   bool unshown = false;
   Clock::time_point now = Clock::now();
   Clock::time_point last_present = now;
@@ -84,8 +80,13 @@ void PumpChild(PtyChild& child) {
   // Once the terminal is closed the child is about to end: look again soon,
   // then less and less often (it may go on without a terminal).
   Clock::duration reap_interval = kReapInterval;
+  bool drained = false;
 
   for (;;) {
+    if (!drained && reader.AtEnd()) {
+      drained = true;
+      reap_interval = milliseconds(0);
+    }
     if (!child.Reaped() && now - last_reap_check >= reap_interval) {
       last_reap_check = now;
       if (child.Reap(false)) reaped_at = now;
@@ -99,50 +100,34 @@ void PumpChild(PtyChild& child) {
       if (now - since >= kDrainGap || now - reaped_at >= kDrainLimit) break;
     }
 
-    if (readable && !drained) {
-      ssize_t got = read(master_fd, chunk, sizeof chunk);
-      if (got > 0) {
-        HandToVector(chunk, static_cast<std::uint16_t>(got));
+    // Wake for the next frame when output waits to be shown, for the
+    // keyboard, and often enough to notice the end of a child whose
+    // terminal stays open.
+    int timeout_ms = MillisecondsUntil(last_reap_check + reap_interval, now);
+    if (child.Reaped()) timeout_ms = MillisecondsUntil(std::max(reaped_at, last_output) + kDrainGap, now);
+    if (unshown) timeout_ms = std::min(timeout_ms, MillisecondsUntil(last_present + kFrame, now));
+    if (input_fd >= 0) timeout_ms = std::min(timeout_ms, MillisecondsUntil(last_key_check + kKeyInterval, now));
+
+    if (!drained) {
+      std::size_t count = 0;
+      const std::uint8_t* bytes = reader.Wait(timeout_ms, count);
+      if (count > 0) {
+        for (std::size_t done = 0; done < count;) {
+          std::size_t piece = std::min<std::size_t>(count - done, 0xFFFF);
+          HandToVector(bytes + done, static_cast<std::uint16_t>(piece));
+          done += piece;
+        }
+        reader.Consume(count);
         unshown = true;
         last_output = Clock::now();
-      } else if (got < 0 && errno == EAGAIN) {
-        readable = false;
-      } else if (got == 0 || errno != EINTR) {
-        // EIO: every holder of the child's side has closed it.
-        drained = true;
-        reap_interval = milliseconds(0);
       }
     } else {
-      // Wake for the next frame when output waits to be shown, and often
-      // enough to notice the end of a child whose terminal stays open.
-      int timeout_ms = MillisecondsUntil(last_reap_check + reap_interval, now);
-      if (child.Reaped()) timeout_ms = MillisecondsUntil(std::max(reaped_at, last_output) + kDrainGap, now);
-      if (unshown) timeout_ms = std::min(timeout_ms, MillisecondsUntil(last_present + kFrame, now));
-
-      pollfd fds[2];
-      int count = 0;
-      int master_slot = -1;
-      int input_slot = -1;
-      if (!drained) {
-        master_slot = count;
-        fds[count++] = pollfd{master_fd, POLLIN, 0};
-      }
-      if (input_fd >= 0) {
-        input_slot = count;
-        fds[count++] = pollfd{input_fd, POLLIN, 0};
-      }
-      int ready = poll(fds, static_cast<nfds_t>(count), timeout_ms);
-      if (ready < 0 && errno != EINTR) break;
-      if (ready > 0 && master_slot >= 0 && fds[master_slot].revents != 0) readable = true;
-      if (ready > 0 && input_slot >= 0 && fds[input_slot].revents != 0) {
-        PassKeys(console, master_fd);
-        last_key_check = Clock::now();
-      }
+      pollfd key_fd{input_fd, POLLIN, 0};
+      poll(&key_fd, input_fd >= 0 ? 1 : 0, timeout_ms);
     }
 
     now = Clock::now();
-    // While output streams poll is not reached: look at the keyboard once a frame.
-    if (readable && input_fd >= 0 && now - last_key_check >= kFrame) {
+    if (input_fd >= 0 && now - last_key_check >= kKeyInterval) {
       last_key_check = now;
       pollfd key_fd{input_fd, POLLIN, 0};
       if (poll(&key_fd, 1, 0) > 0) PassKeys(console, master_fd);
@@ -153,6 +138,7 @@ void PumpChild(PtyChild& child) {
       unshown = false;
     }
   }
+  reader.Stop();
   child.CloseMaster();
   console.Present();
 }

@@ -2,7 +2,9 @@
 // The life of a started child as the program sees it: every chunk the child
 // writes to its terminal goes to the DOS service vector as service 40h on
 // handle 1, the user's keys go to the child, and the display is refreshed at
-// most once a frame while output flows.
+// most once a frame while output flows. The terminal is read on a thread of
+// its own (pty_reader.h); the vector, the keys and the display are served
+// here, in the caller's flow.
 
 #include "platform/child_process.h"
 
