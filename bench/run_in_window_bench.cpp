@@ -163,13 +163,14 @@ int main(int argc, char** argv) {
       ratios.push_back(windowed / bare);
       windowed_times.push_back(windowed);
       bare_times.push_back(bare);
-      frames_per_second = std::max(frames_per_second, presents / windowed);
+      // The run ends with one refresh of its own.
+      frames_per_second = std::max(frames_per_second, (presents - 1) / windowed);
     }
     double ratio = Median(ratios);
     bool met = ratio <= input.target;
     all_met = all_met && met;
     std::printf("%-24s windowed %.3f s, bare pty %.3f s (%zu bytes read), median ratio %.2fx (target %.1fx) %s; "
-                "at most %.0f refreshes a second\n",
+                "at most %.0f refreshes a second while output flowed\n",
                 input.name, Median(windowed_times), Median(bare_times), bytes, ratio, input.target,
                 met ? "met" : "MISSED", frames_per_second);
   }
