@@ -1,5 +1,6 @@
 #include "platform/child_pump.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -68,6 +69,8 @@ void PumpChild(PtyChild& child) {
   // belong to the program and stay there.
   const int input_fd = console.InputFd();
   const int master_fd = child.MasterFd();
+  // A child that reads no input must not stall us when the user types on.
+  fcntl(master_fd, F_SETFL, fcntl(master_fd, F_GETFL) | O_NONBLOCK);
   PtyReader reader(master_fd);
 
   bool unshown = false;
