@@ -29,8 +29,8 @@ std::string RuntimeErrorText(int number, std::string_view operation, const std::
 void RuntimeError(int number, std::string_view operation, std::source_location where) {
   ActiveConsole().Restore();
   std::string text = RuntimeErrorText(number, operation, where);
-  std::fprintf(stdout, "%s\n", text.c_str());
-  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
   std::exit(number);
 }
 

@@ -1,0 +1,34 @@
+#include "platform/line_editor.h"
+#include "platform/std_output.h"
+#include "platform/windows.h"
+#include "shell/main_menu.h"
+#include "shell/program_state.h"
+
+namespace shell {
+
+namespace {
+constexpr int kFieldWidth = 64;
+}  // namespace
+
+void EditDirectoryMask() {
+  platform::Window mask_window = nullptr;
+  if (!platform::CreateWindow(mask_window, 1, 16, 80, 18, true, true, false, 7, 7, 7,
+                              "New Directory Mask")) {
+    // Without its window the edit is not offered; the mask stays.
+    platform::WriteLineOrDie("Window Error");
+    return;
+  }
+  platform::ShowWindow(mask_window);
+
+  // A mask from the command line may be longer than the field: the field
+  // offers its first 64 characters, and Esc keeps the whole mask.
+  platform::ShortString<kFieldWidth> text = DirectoryMask;
+  bool escaped = false;
+  platform::EditLine("Mask : ", 17, 3, kFieldWidth, "", 0, escaped, text);
+  if (!escaped) DirectoryMask = text;
+
+  platform::RemoveTopWindow();
+  platform::FreeWindow(mask_window);
+}
+
+}  // namespace shell

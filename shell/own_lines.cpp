@@ -1,0 +1,40 @@
+#include <cstdio>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/video.h"
+#include "shell/main_menu.h"
+
+namespace shell {
+
+namespace {
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+}  // namespace
+
+void PrintOwnLines() {
+  std::uint8_t cursor_row, cursor_column;
+  platform::ReadCursor(cursor_row, cursor_column);
+  for (int row = 0; row <= cursor_row; ++row) {
+    std::string line;
+    int end = platform::kScreenColumns;
+    while (end > 0 && platform::ReadCell(row, end - 1).ch == ' ') --end;
+    for (int column = 0; column < end; ++column) {
+      AppendUtf8(line, platform::Cp437ToUnicode(platform::ReadCell(row, column).ch));
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace shell

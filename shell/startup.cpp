@@ -1,0 +1,33 @@
+#include "platform/dos/dos.h"
+#include "platform/pick_list.h"
+#include "platform/std_output.h"
+#include "platform/video.h"
+#include "platform/windows.h"
+#include "shell/main_menu.h"
+#include "shell/program_state.h"
+
+namespace shell {
+
+namespace {
+// A critical error (a drive that is not ready, a write-protected disk) never
+// asks the user: the failing service returns 150 + the error number.
+bool FailCriticalErrors(int /*critical_error*/) { return true; }
+}  // namespace
+
+void StartUp() {
+  // The screen and keyboard are the console that main installs; the DOS
+  // file layer comes up with the drives and the critical-error hook.
+  platform::dos::InitDrives();
+  platform::dos::SetCriticalErrorHook(FailCriticalErrors);
+  platform::EnableListMouse();
+  QuitRequested = false;
+  DirectoryMask = "*.*";
+}
+
+void ShutDown() {
+  while (platform::Window window = platform::RemoveTopWindow()) platform::FreeWindow(window);
+  platform::WriteLineOrDie(kSignOffFirstLine);
+  platform::WriteOrDie(kSignOffTermsLine);
+}
+
+}  // namespace shell
