@@ -1,0 +1,38 @@
+#include "transfer/transfer_run.h"
+
+#include "exec/run_in_window.h"
+#include "platform/run_command.h"
+#include "transfer/transfer_tables.h"
+
+namespace transfer {
+
+namespace {
+// The inside of the run window that spans columns 1 to 80, rows 20 to 25.
+constexpr std::uint8_t kRunLeft = 2, kRunTop = 21, kRunRight = 79, kRunBottom = 24;
+constexpr std::uint8_t kRunAttr = 7;
+}  // namespace
+
+void RunTransfers(platform::Window list_window, std::string_view header,
+                  platform::String (*command_for)(std::string_view name)) {
+  for (int i = 1; i <= TransferCount; ++i) {
+    bool worked = false;
+    platform::Window run_window = nullptr;
+    // Without its window the run is not started: its name is marked as failed.
+    if (platform::CreateWindow(run_window, 1, 20, 80, 25, true, true, false, 7, 7, 7, header) &&
+        platform::ShowWindow(run_window)) {
+      int result = exec::RunInWindow(command_for(TransferList[i]), true, kRunLeft, kRunTop,
+                                     kRunRight, kRunBottom, kRunAttr);
+      worked = result == 0 && platform::LastChildExitCode() == 0;
+    } else {
+      platform::FreeWindow(run_window);
+    }
+    char mark = static_cast<char>(worked ? kDoneMark : kFailedMark);
+    platform::WriteInWindow(list_window, std::string_view(&mark, 1), i, 1, 7);
+  }
+}
+
+void RemoveAllWindows() {
+  while (platform::Window window = platform::RemoveTopWindow()) platform::FreeWindow(window);
+}
+
+}  // namespace transfer
