@@ -7,9 +7,10 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/dos/dos_internal.h"
@@ -18,16 +19,51 @@ namespace platform::dos {
 
 namespace {
 
+// The DOS names handed out in one folder: an open-addressing table of entry
+// numbers, each standing for that entry's dos_name. It holds nothing but
+// numbers, so a folder of 100,000 names costs no allocation per name.
+class TakenNames {
+ public:
+  explicit TakenNames(std::vector<NameEntry>& entries) : entries_(entries) {
+    std::size_t size = 16;
+    while (size < 2 * entries.size()) size *= 2;
+    slots_.assign(size, kEmpty);
+  }
+
+  // The slot that holds name, or the empty slot where it would go.
+  std::uint32_t& SlotOf(std::string_view name) {
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>()(name) & mask;; at = (at + 1) & mask) {
+      std::uint32_t& slot = slots_[at];
+      if (slot == kEmpty || entries_[slot].dos_name == name) return slot;
+    }
+  }
+  // Gives entry the name when nobody has it yet.
+  bool Take(std::string_view name, std::uint32_t entry) {
+    std::uint32_t& slot = SlotOf(name);
+    if (slot != kEmpty) return false;
+    entries_[entry].dos_name.assign(name);
+    slot = entry;
+    return true;
+  }
+
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+
+ private:
+  std::vector<NameEntry>& entries_;
+  std::vector<std::uint32_t> slots_;
+};
+
 // Hands out the aliases of one folder. An alias with d digits depends only
 // on the first 7 - d characters of its base and on its extension; for each
 // such key the lowest number not yet tried is kept, so that a folder of many
-// similar long names is mapped in linear time. The taken set only grows, so
-// every number below the one kept is still taken.
+// similar long names is mapped in linear time. Names are only ever added,
+// so every number below the one kept is still taken.
 class AliasNumbers {
  public:
-  explicit AliasNumbers(std::unordered_set<std::string>& taken) : taken_(taken) {}
+  explicit AliasNumbers(TakenNames& taken) : taken_(taken) {}
 
-  std::string Next(const std::string& base, const std::string& extension) {
+  void Give(const std::string& base, const std::string& extension, std::uint32_t entry) {
     unsigned first = 1;
     for (std::size_t digits = 1; digits <= 7; ++digits, first *= 10) {
       const unsigned limit = first * 10;
@@ -37,18 +73,18 @@ class AliasNumbers {
       for (unsigned n = slot->second; n < limit; ++n) {
         std::string name = prefix + "~" + std::to_string(n);
         if (!extension.empty()) name += "." + extension;
-        if (taken_.insert(name).second) {
+        if (taken_.Take(name, entry)) {
           slot->second = n + 1;
-          return name;
+          return;
         }
       }
       slot->second = limit;
     }
-    return std::string();  // ten million aliases of one base: none left
+    // Ten million aliases of one base: none left, and the entry has no DOS name.
   }
 
  private:
-  std::unordered_set<std::string>& taken_;
+  TakenNames& taken_;
   std::unordered_map<std::string, unsigned> next_;
 };
 
@@ -75,40 +111,39 @@ bool MapFolder(const std::string& host_folder, std::vector<NameEntry>& entries) 
 
   // Valid names first: each upper-cased name goes to the first of its host
   // names in byte order; the later case-variants need aliases.
-  std::unordered_map<std::string, std::size_t> owner;
-  owner.reserve(entries.size());
-  std::vector<std::size_t> need_alias;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!IsValidShortName(entries[i].host_name)) {
+  TakenNames taken(entries);
+  std::vector<std::uint32_t> need_alias;
+  std::string upper;
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    NameEntry& entry = entries[i];
+    if (!IsValidShortName(entry.host_name)) {
       need_alias.push_back(i);
       continue;
     }
-    auto [slot, inserted] = owner.try_emplace(UpperAscii(entries[i].host_name), i);
-    if (inserted) continue;
-    std::size_t loser = i;
-    if (entries[i].host_name < entries[slot->second].host_name) {
-      loser = slot->second;
-      slot->second = i;
+    upper = UpperAscii(entry.host_name);
+    std::uint32_t& slot = taken.SlotOf(upper);
+    if (slot == TakenNames::kEmpty) {
+      entry.dos_name = upper;
+      slot = i;
+    } else if (entry.host_name < entries[slot].host_name) {
+      entries[slot].dos_name.clear();
+      need_alias.push_back(slot);
+      entry.dos_name = upper;
+      slot = i;
+    } else {
+      need_alias.push_back(i);
     }
-    need_alias.push_back(loser);
   }
 
-  std::unordered_set<std::string> taken;
-  taken.reserve(entries.size());
-  for (auto& [dos_name, index] : owner) {
-    entries[index].dos_name = dos_name;
-    taken.insert(dos_name);
-  }
-
-  std::sort(need_alias.begin(), need_alias.end(), [&entries](std::size_t a, std::size_t b) {
+  std::sort(need_alias.begin(), need_alias.end(), [&entries](std::uint32_t a, std::uint32_t b) {
     return entries[a].host_name < entries[b].host_name;
   });
   AliasNumbers numbers(taken);
   std::string base;
   std::string extension;
-  for (std::size_t index : need_alias) {
+  for (std::uint32_t index : need_alias) {
     AliasParts(entries[index].host_name, base, extension);
-    entries[index].dos_name = numbers.Next(base, extension);
+    numbers.Give(base, extension, index);
   }
   return true;
 }

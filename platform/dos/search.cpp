@@ -96,8 +96,7 @@ int FindFirst(std::string_view mask, std::uint8_t attr, SearchRecord& record) {
   DirectoryLocation location;
   int error = WalkDirectory(directory, location);
   if (error != 0) return error;
-  std::vector<NameEntry> entries;
-  if (!MapFolder(location.host_folder, entries)) return kPathNotFound;
+  if (!MapFolder(location.host_folder, record.pending)) return kPathNotFound;
 
   record.host_folder = location.host_folder;
   record.search_attr = attr;
@@ -107,11 +106,10 @@ int FindFirst(std::string_view mask, std::uint8_t attr, SearchRecord& record) {
   record.dots_left = !root && (attr & kDirectory) != 0 ? 2 : 0;
 
   const NameFields fields = SplitIntoFields(pattern);
-  for (NameEntry& entry : entries) {
-    if (!AttributesAllowed(KnownAttributes(entry), attr)) continue;
-    if (!FieldsMatch(fields, SplitIntoFields(entry.dos_name))) continue;
-    record.pending.push_back(std::move(entry));
-  }
+  std::erase_if(record.pending, [&fields, attr](const NameEntry& entry) {
+    return !AttributesAllowed(KnownAttributes(entry), attr) ||
+           !FieldsMatch(fields, SplitIntoFields(entry.dos_name));
+  });
   return FindNext(record);
 }
 
