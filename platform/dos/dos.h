@@ -28,7 +28,8 @@ constexpr int kCriticalDriveNotReady = 2;
 constexpr int kCriticalWriteProtected = 0;
 constexpr int kCriticalGeneralFailure = 12;
 
-// Attribute bits.
+// Attribute bits. Read-only: the process cannot write the entry, or its
+// mode has no write bit for anyone.
 constexpr std::uint8_t kReadOnly = 0x01;
 constexpr std::uint8_t kHidden = 0x02;
 constexpr std::uint8_t kSystem = 0x04;
@@ -120,11 +121,14 @@ constexpr int kOpenRead = 0;
 constexpr int kOpenWrite = 1;
 constexpr int kOpenReadWrite = 2;
 
-// Service 3Dh. 2 not found, 3 path not found, 5 access denied (also for a directory).
+// Service 3Dh. 2 not found, 3 path not found, 5 access denied (also for a
+// directory, and for writing to a read-only file: one the process cannot
+// write, or whose mode has no write bit at all, so that it is read-only for
+// the superuser too). 12 for a mode other than the three below.
 int OpenFile(std::string_view name, int mode, int& handle);
 // Service 3Eh.
 int CloseFile(int handle);
-// Service 41h.
+// Service 41h. 5 for a directory or a read-only file.
 int DeleteFile(std::string_view name);
 
 // A text file read line by line. A line ends at CR, CR LF or a bare LF;
@@ -153,7 +157,8 @@ int TextClose(TextFile& file);
 // Nothing ever asks the user.
 using CriticalErrorHook = bool (*)(int critical_error);
 void SetCriticalErrorHook(CriticalErrorHook hook);
-// What a service returns for critical error n, through the hook.
+// What a service returns for critical error n: 150 + n when the hook fails
+// it, else DOS's extended error 19 + n (21 for a drive that is not ready).
 int CriticalError(int critical_error);
 
 }  // namespace platform::dos
