@@ -1,5 +1,8 @@
 #include "picker/file_picker.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "picker/entry_list.h"
 #include "picker/path_ops.h"
 #include "platform/dos/dos.h"
@@ -14,6 +17,21 @@ namespace {
 
 constexpr std::uint8_t kDirectoryBit = 0x10;
 constexpr int kItemWidth = kEntryItemWidth;
+
+// JoinPath that never cuts: false when the directory, a separator and the
+// name (and extra characters still to come) would not fit in 79. The host
+// can hold folders deeper than a DOS path reaches, and a cut name would be
+// the name of another file, or of none.
+bool JoinWhole(std::string_view directory, std::string_view name, String79& joined,
+               std::size_t extra = 0) {
+  if (directory.size() >= String79::kMaxLength) return false;  // perhaps cut already
+  String79 with_separator = AppendSeparator(directory);
+  std::size_t length =
+      with_separator.Length() + std::min<std::size_t>(name.size(), FileName::kMaxLength) + extra;
+  if (length > String79::kMaxLength) return false;
+  joined = JoinPath(directory, name);
+  return true;
+}
 
 // A mask without wildcards: a directory that has entries goes on to the
 // listing (answers -1); anything else ends the call with its result.
@@ -35,7 +53,11 @@ int CheckPlainMask(const String79& working, const String79& current, std::uint8_
   }
   // The mask names one file: it is returned when it can be opened for
   // reading and writing, and reported as new otherwise.
-  chosen_name = FullFileName(working);
+  String79 full_name;
+  if (!JoinWhole(FullDirectory(PathDirectory(working)), PathFileName(working), full_name)) {
+    return kPathNotFound;
+  }
+  chosen_name = full_name;
   return FileExists(chosen_name) ? kPickedOrLeft : kNewFile;
 }
 
@@ -83,7 +105,10 @@ std::uint16_t PickFile(const String79& mask, std::uint8_t attribute, std::uint8_
     platform::ShortString<12> pattern = PathFileName(current);
     String79 directory = PathDirectory(current);
     String79 full_directory = FullDirectory(directory);
-    current = JoinPath(full_directory, pattern);
+    if (!JoinWhole(full_directory, pattern, current)) {
+      result = kPathNotFound;  // too deep for a whole name
+      break;
+    }
 
     EntryCount = 0;
     int error = GatherEntries(current, attribute & ~kDirectoryBit);
@@ -114,12 +139,27 @@ std::uint16_t PickFile(const String79& mask, std::uint8_t attribute, std::uint8_
     const Entry& entry = EntryTable[choice];
     platform::ShortString<12> name = TrimTrailing(entry.Name);
     if ((entry.Attr & kDirectoryBit) != 0) {
-      current = JoinPath(JoinPath(directory, name), pattern);
-      continue;
+      // The directory as written, or its full form (the same directory)
+      // when the written one leaves no room.
+      String79 subdirectory;
+      if ((JoinWhole(directory, name, subdirectory) && JoinWhole(subdirectory, pattern, current)) ||
+          (JoinWhole(full_directory, name, subdirectory) &&
+           JoinWhole(subdirectory, pattern, current))) {
+        continue;
+      }
+      result = kPathNotFound;
+      break;
+    }
+    // Room for the closing dot that a name without extension gets.
+    String79 full_name;
+    bool closing_dot = ExtensionOf(name).Empty();
+    if (!JoinWhole(full_directory, UpperCase(name), full_name, closing_dot ? 1 : 0)) {
+      result = kPathNotFound;
+      break;
     }
     item = choice;
-    chosen_name = JoinPath(full_directory, UpperCase(name));
-    if (ExtensionOf(chosen_name).Empty()) chosen_name += ".";
+    chosen_name = full_name;
+    if (closing_dot) chosen_name += ".";
     break;
   }
   platform::PickColumns = saved_columns;

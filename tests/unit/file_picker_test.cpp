@@ -296,7 +296,12 @@ TEST_F(FilePicker, WindowWidthFromTheColumnsAndTheMask) {
     int bottom = static_cast<int>(out.lists[0].names.size()) + 2;
     EXPECT_EQ(CharAt(bottom, c.right), 0xBE) << c.mask;
   }
-  EXPECT_EQ(Pick(long_mask(32), {}, 0, 1, 1).lists.at(0).header, " C:\\WORK\\*.TXT ");
+  // A move from a directory written at length goes on from its full form.
+  Outcome moved = Pick(long_mask(32), {key::kUp, key::kEnter});
+  ASSERT_EQ(moved.lists.size(), 2u);
+  EXPECT_EQ(moved.lists[0].header, " C:\\WORK\\*.TXT ");
+  EXPECT_EQ(moved.lists[1].header, " C:\\WORK\\SUB\\*.TXT ");
+  EXPECT_EQ(moved.lists[1].right, 80) << "the width of the first list";
 
   struct NoFit {
     std::uint8_t left, columns;
@@ -334,6 +339,56 @@ TEST_F(FilePicker, TooLittleMemoryGivesFour) {
   out = Pick("SUB\\DEEP\\*.TXT");
   EXPECT_EQ(out.result, 4) << "the pick window could not be shown";
   EXPECT_TRUE(out.lists.empty());
+}
+
+TEST_F(FilePicker, ANameTooLongForItsFieldIsRefusedNotCut) {
+  // C:\WORK\AAAAAAAA\...\GGGGGGGG\LAST: a full directory of 75 characters,
+  // deeper than a DOS path reaches. A separator and a name leave 79 - 76 = 3.
+  std::string host = "work", dos_path = "C:\\WORK";
+  for (char letter = 'a'; letter <= 'g'; ++letter) {
+    host += "/" + std::string(8, letter);
+    dos_path += "\\" + std::string(8, static_cast<char>(letter - 32));
+    c_.Folder(host);
+  }
+  host += "/last";
+  dos_path += "\\LAST";
+  c_.Folder(host);
+  c_.File(host + "/ab", "fits with its closing dot");
+  c_.File(host + "/abc", "fits only without it");
+  c_.File(host + "/readme.txt", "does not fit");
+  c_.Folder(host + "/sub");  // its list's mask would not fit either
+  ASSERT_EQ(dos_path.size(), 75u);
+  ASSERT_EQ(dos::ChangeDirectory(dos_path), 0);
+
+  Outcome out = Pick("", {key::kEnter});
+  ASSERT_EQ(out.lists.size(), 1u);
+  EXPECT_EQ(out.lists[0].header, (" " + dos_path + "\\*.* ").substr(0, 41))
+      << "the window keeps the width of its first mask and cuts the header";
+  EXPECT_EQ(out.lists[0].names, (std::vector<std::string>{"..", "SUB", "ab", "abc", "readme.txt"}));
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.name, dos_path + "\\AB.");
+
+  for (std::uint16_t item : {2, 4, 5}) {  // SUB, abc with its dot, readme.txt
+    out = Pick("", {key::kEnter}, item);
+    EXPECT_EQ(out.result, picker::kPathNotFound) << item;
+    EXPECT_EQ(out.name, "") << item;
+    EXPECT_EQ(out.item, item);
+  }
+
+  struct Case {
+    const char* mask;
+    std::uint16_t result;
+    std::string name;
+  } cases[] = {
+      {"ABC", 0, dos_path + "\\ABC"},  // named directly: no dot, 79 characters
+      {"README.TXT", picker::kPathNotFound, ""},
+      {"NEW.TXT", picker::kPathNotFound, ""},  // never reported new under a cut name
+  };
+  for (const Case& c : cases) {
+    out = Pick(c.mask);
+    EXPECT_EQ(out.result, c.result) << c.mask;
+    EXPECT_EQ(out.name, c.name) << c.mask;
+  }
 }
 
 }  // namespace
