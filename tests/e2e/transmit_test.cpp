@@ -285,4 +285,28 @@ TEST_F(TransmitTest, PickerMessagesEndTheCollecting) {
   Quit();
 }
 
+TEST_F(TransmitTest, TheTwentyThirdNameLeadsStraightToTheConfirmation) {
+  for (int n = 1; n <= 24; ++n) {
+    tree_.AddFile("pc/many/f" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".txt", "x");
+  }
+  Start({"C:\\MANY"});
+  OpenTransmit();
+  WaitForList("C:\\MANY\\*.*");
+  // Each list opens on the item chosen last: Down takes the next file.
+  term_.Press(Key::kEnter);
+  for (int n = 2; n <= 23; ++n) {
+    term_.Press(Key::kDown);
+    term_.Press(Key::kEnter);
+  }
+  ASSERT_TRUE(term_.WaitFor("│Abort File Transmission      │")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  EXPECT_EQ(ListedName(1), Padded("C:\\MANY\\F01.TXT", 32));
+  EXPECT_EQ(ListedName(23), Padded("C:\\MANY\\F23.TXT", 32)) << term_.Dump();
+  EXPECT_FALSE(term_.Contains("C:\\MANY\\*.*")) << "no further pick";
+  term_.Press(Key::kEsc);
+  WaitForMainMenu();
+  EXPECT_EQ(CallLog(), "");
+  Quit();
+}
+
 }  // namespace
