@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kHeadingLines = 4;
 
+bool listing_run_failed = false;
+
 platform::String79 LineBuffer;
 platform::String79 SwapBuffer;
 
@@ -79,7 +81,8 @@ void ReadHandheldListing() {
   bool made = platform::CreateWindow(window, 1, 1, 40, 25, true, true, false, 7, 7, 7, "Receiving");
   if (made) platform::ShowWindow(window);
 
-  platform::RunCommand(ListingCommand(shell::DirectoryMask), true);
+  int result = platform::RunCommand(ListingCommand(shell::DirectoryMask), true);
+  listing_run_failed = result != 0 || platform::LastChildExitCode() != 0;
   ReadListingFile(kListingFile);
   int error = dos::DeleteFile(kListingFile);
   if (error != 0) platform::RuntimeError(error, std::string("delete ") + kListingFile);
@@ -90,6 +93,8 @@ void ReadHandheldListing() {
   }
   SortListing();
 }
+
+bool ListingRunFailed() { return listing_run_failed; }
 
 void SortListing() {
   bool exchanged = true;

@@ -9,6 +9,9 @@
 namespace transfer {
 
 void ReadHandheldListing();
+// True when the last listing run did not load or its FT ended with a
+// non-zero exit code (the handheld not responding, say).
+bool ListingRunFailed();
 
 // Reads the listing file: four heading lines skipped, every further line
 // echoed to the standard output, the last line dropped as the closing one.

@@ -72,7 +72,9 @@ void ReceiveFiles() {
 
   if (ListingCount == 0) {
     // Nothing to offer: say so in the list window and let the user read it.
-    platform::WriteLineOrDie("No matching files");
+    // A listing that failed is not passed off as an empty one.
+    platform::WriteLineOrDie(ListingRunFailed() ? "No listing from the Portfolio"
+                                                : "No matching files");
     platform::WriteLineOrDie("Press any key");
     platform::ReadKey();
   } else {

@@ -417,3 +417,18 @@ TEST_F(ReceiveTest, AListingWithoutNamesSaysSoAndAKeyReturnsToTheMainMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReceiveTest, AHandheldThatDoesNotAnswerIsNotPassedOffAsAnEmptyListing) {
+  std::filesystem::remove_all(tree_.Path("store"));
+  ASSERT_NO_FATAL_FAILURE(OpenReceive());
+  ASSERT_TRUE(term_.WaitFor("No listing from the Portfolio")) << term_.Dump();
+  EXPECT_FALSE(term_.Contains("No matching files"));
+  term_.Type("x");
+  ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+  EXPECT_TRUE(FilesIn("pc/DOCS").empty()) << "the listing file is gone";
+  Quit();
+}
+
+}  // namespace
