@@ -1,6 +1,5 @@
 #include "transfer/receive.h"
 
-#include "platform/console.h"
 #include "platform/pick_list.h"
 #include "platform/std_output.h"
 #include "platform/windows.h"
@@ -59,35 +58,21 @@ String ReceiveConfirmText(std::uint16_t item) {
 
 void ReceiveFiles() {
   platform::Window list_window = nullptr;
-  if (!platform::CreateWindow(list_window, 45, 1, 80, 25, true, true, true, 7, 7, 7,
-                              "Receive List")) {
-    platform::WriteLineOrDie("Insufficent Memory Error");
-    return;
-  }
-  platform::ShowWindow(list_window);
-  platform::TypeAhead = 1;
-  shell::TakeMaskFromArguments();
-  TransferCount = 0;
+  // The list window keeps its contents: the picking raises it and the
+  // listing window in turn.
+  if (!OpenListWindow("Receive List", true, list_window)) return;
   ReadHandheldListing();
 
   if (ListingCount == 0) {
     // Nothing to offer: say so in the list window and let the user read it.
     // A listing that failed is not passed off as an empty one.
-    platform::WriteLineOrDie(ListingRunFailed() ? "No listing from the Portfolio"
-                                                : "No matching files");
-    platform::WriteLineOrDie("Press any key");
-    platform::ReadKey();
+    ShowMessageAndWait(ListingRunFailed() ? "No listing from the Portfolio" : "No matching files");
   } else {
     PickNames(list_window);
   }
 
-  if (TransferCount > 0) {
-    if (!platform::PickFromList(ReceiveConfirmText, 2, 25, 10, 55, 14, true, shell::kPickColours,
-                                "File Reception", shell::MenuChoice)) {
-      platform::WriteLineOrDie("Insufficent Memory Error");
-    } else if (platform::PickEndCommand == platform::kPickSelect && shell::MenuChoice == 1) {
-      RunTransfers(list_window, "Receiving", ReceiveCommand);
-    }
+  if (TransferCount > 0 && Confirmed(ReceiveConfirmText, "File Reception")) {
+    RunTransfers(list_window, "Receiving", ReceiveCommand);
   }
   RemoveAllWindows();
 }

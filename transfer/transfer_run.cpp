@@ -1,7 +1,10 @@
 #include "transfer/transfer_run.h"
 
 #include "exec/run_in_window.h"
+#include "platform/console.h"
 #include "platform/run_command.h"
+#include "platform/std_output.h"
+#include "shell/program_state.h"
 #include "transfer/transfer_tables.h"
 
 namespace transfer {
@@ -11,6 +14,34 @@ namespace {
 constexpr std::uint8_t kRunLeft = 2, kRunTop = 21, kRunRight = 79, kRunBottom = 24;
 constexpr std::uint8_t kRunAttr = 7;
 }  // namespace
+
+bool OpenListWindow(std::string_view header, bool keep_contents, platform::Window& list_window) {
+  if (!platform::CreateWindow(list_window, 45, 1, 80, 25, true, true, keep_contents, 7, 7, 7,
+                              header)) {
+    platform::WriteLineOrDie("Insufficent Memory Error");
+    return false;
+  }
+  platform::ShowWindow(list_window);
+  platform::TypeAhead = 1;
+  shell::TakeMaskFromArguments();
+  TransferCount = 0;
+  return true;
+}
+
+bool Confirmed(platform::ItemTextFn confirm_text, std::string_view header) {
+  if (!platform::PickFromList(confirm_text, 2, 25, 10, 55, 14, true, shell::kPickColours, header,
+                              shell::MenuChoice)) {
+    platform::WriteLineOrDie("Insufficent Memory Error");
+    return false;
+  }
+  return platform::PickEndCommand == platform::kPickSelect && shell::MenuChoice == 1;
+}
+
+void ShowMessageAndWait(std::string_view message) {
+  platform::WriteLineOrDie(message);
+  platform::WriteLineOrDie("Press any key");
+  platform::ReadKey();
+}
 
 void RunTransfers(platform::Window list_window, std::string_view header,
                   platform::String (*command_for)(std::string_view name)) {

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/pick_list.h"
 #include "platform/short_string.h"
 #include "platform/windows.h"
 
@@ -13,6 +14,20 @@ namespace transfer {
 // whose FT ended with a non-zero exit code gets a mark that plainly differs.
 inline constexpr unsigned char kDoneMark = 0xFB;
 inline constexpr unsigned char kFailedMark = 'X';
+
+// The start of both workflows: the list window on the right half of the
+// screen shown as the current window, the type-ahead search switched on for
+// good, the command-line mask taken up, the transfer list emptied. False,
+// with "Insufficent Memory Error" shown, when the window cannot be made.
+bool OpenListWindow(std::string_view header, bool keep_contents, platform::Window& list_window);
+
+// The confirmation menu: true when it ended with select on its first item.
+// Not enough memory for it shows "Insufficent Memory Error".
+bool Confirmed(platform::ItemTextFn confirm_text, std::string_view header);
+
+// Shows a message and "Press any key" in the current window and waits for a
+// key, so that a message is read before the windows are removed.
+void ShowMessageAndWait(std::string_view message);
 
 // Runs command_prefix + entry i for i from 1 to TransferCount, each in a
 // fresh window with header, and marks entry i in list_window.

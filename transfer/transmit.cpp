@@ -1,8 +1,6 @@
 #include "transfer/transmit.h"
 
 #include "picker/file_picker.h"
-#include "platform/console.h"
-#include "platform/pick_list.h"
 #include "platform/std_output.h"
 #include "platform/windows.h"
 #include "shell/program_state.h"
@@ -33,40 +31,38 @@ String79 DirectoryPart(const String79& name) {
   return String79(name.View().substr(0, end));
 }
 
+// The message for a result of the file picker; empty for result 0.
+String PickerMessage(std::uint16_t result) {
+  switch (result) {
+    case picker::kPickedOrLeft: return "";
+    case picker::kPathNotFound: return "Path not found";
+    case picker::kNoMatchingFiles: return "No matching files";
+    case picker::kNewFile: {
+      String line = PickedName;
+      line += " is a new file";
+      return line;
+    }
+    case picker::kNoMemory: return "Insufficient memory";
+    default: return "DOS critial Error";
+  }
+}
+
 // Collects names with the file picker until the user leaves it, a message
-// ends the collecting, or the 23rd name is in. True when a message was shown.
-bool CollectNames() {
+// ends the collecting, or the 23rd name is in. Answers the message, if any.
+// A new file ends the collecting too: the same mask would answer the same at
+// once, without the user doing anything.
+String CollectNames() {
   for (;;) {
     std::uint16_t result = picker::PickFile(StartMask, kAllEntries, 1, 1, 25, 1, kPickerColours,
                                             PickedName, PickedItem);
-    const char* message = nullptr;
-    switch (result) {
-      case picker::kPickedOrLeft:
-        if (!PickedName.Empty() && !InTransferList(PickedName)) {
-          AddToTransferList(PickedName);
-          platform::WriteInCurrentWindow(TransferList[TransferCount], TransferCount, 3, 7);
-          StartMask = DirectoryPart(PickedName);
-        }
-        break;
-      case picker::kPathNotFound: message = "Path not found"; break;
-      case picker::kNoMatchingFiles: message = "No matching files"; break;
-      case picker::kNewFile: break;
-      case picker::kNoMemory: message = "Insufficient memory"; break;
-      default: message = "DOS critial Error"; break;
+    if (result != picker::kPickedOrLeft) return PickerMessage(result);
+    if (PickedName.Empty()) return "";
+    if (!InTransferList(PickedName)) {
+      AddToTransferList(PickedName);
+      platform::WriteInCurrentWindow(TransferList[TransferCount], TransferCount, 3, 7);
+      StartMask = DirectoryPart(PickedName);
     }
-    if (result == picker::kNewFile) {
-      // The same mask would answer the same at once: the message ends the
-      // collecting like the others.
-      String line = PickedName;
-      line += " is a new file";
-      platform::WriteLineOrDie(line);
-      return true;
-    }
-    if (message != nullptr) {
-      platform::WriteLineOrDie(message);
-      return true;
-    }
-    if (PickedName.Empty() || TransferCount >= kMaxTransferNames) return false;
+    if (TransferCount >= kMaxTransferNames) return "";
   }
 }
 
@@ -78,31 +74,19 @@ String TransmitConfirmText(std::uint16_t item) {
 
 void TransmitFiles() {
   platform::Window list_window = nullptr;
-  if (!platform::CreateWindow(list_window, 45, 1, 80, 25, true, true, false, 7, 7, 7,
-                              "Transmit List")) {
-    platform::WriteLineOrDie("Insufficent Memory Error");
-    return;
-  }
-  platform::ShowWindow(list_window);
-  platform::TypeAhead = 1;
-  shell::TakeMaskFromArguments();
-  TransferCount = 0;
+  if (!OpenListWindow("Transmit List", false, list_window)) return;
   PickedItem = 0;
   StartMask = shell::DirectoryMask;
 
-  bool message_shown = CollectNames();
-
+  String message = CollectNames();
   if (TransferCount == 0) {
-    // The message would vanish with the window at once: let the user read it.
-    if (message_shown) {
-      platform::WriteLineOrDie("Press any key");
-      platform::ReadKey();
+    // With nothing to send the windows go at once: let the user read it first.
+    if (!message.Empty()) ShowMessageAndWait(message);
+  } else {
+    if (!message.Empty()) platform::WriteLineOrDie(message);
+    if (Confirmed(TransmitConfirmText, "File Transmission")) {
+      RunTransfers(list_window, "Transmitting", TransmitCommand);
     }
-  } else if (!platform::PickFromList(TransmitConfirmText, 2, 25, 10, 55, 14, true,
-                                     shell::kPickColours, "File Transmission", shell::MenuChoice)) {
-    platform::WriteLineOrDie("Insufficent Memory Error");
-  } else if (platform::PickEndCommand == platform::kPickSelect && shell::MenuChoice == 1) {
-    RunTransfers(list_window, "Transmitting", TransmitCommand);
   }
   RemoveAllWindows();
 }
