@@ -1,6 +1,7 @@
 #include "transfer/transmit.h"
 
 #include "picker/file_picker.h"
+#include "picker/path_ops.h"
 #include "platform/std_output.h"
 #include "platform/windows.h"
 #include "shell/program_state.h"
@@ -23,13 +24,6 @@ constexpr platform::ColourSet kPickerColours{0x07, 0x07, 0x0F, 0x70, 0x0F, 0x78}
 String79 PickedName;
 String79 StartMask;
 std::uint16_t PickedItem = 0;
-
-// Everything up to and including the last '\' or ':'.
-String79 DirectoryPart(const String79& name) {
-  std::size_t end = name.Length();
-  while (end > 0 && name[end - 1] != '\\' && name[end - 1] != ':') --end;
-  return String79(name.View().substr(0, end));
-}
 
 // The message for a result of the file picker; empty for result 0.
 String PickerMessage(std::uint16_t result) {
@@ -60,7 +54,8 @@ String CollectNames() {
     if (!InTransferList(PickedName)) {
       AddToTransferList(PickedName);
       platform::WriteInCurrentWindow(TransferList[TransferCount], TransferCount, 3, 7);
-      StartMask = DirectoryPart(PickedName);
+      // The directory part with its closing '\': all files of that directory.
+      StartMask = picker::AppendSeparator(picker::PathDirectory(PickedName));
     }
     if (TransferCount >= kMaxTransferNames) return "";
   }
