@@ -11,6 +11,7 @@
 #include "platform/dos/dos.h"
 #include "platform/service_vector.h"
 #include "platform/video.h"
+#include "tests/unit/screen_text.h"
 #include "tests/unit/child_test_support.h"
 
 namespace {
@@ -45,16 +46,6 @@ std::string Padded(const std::string& text, char fill, std::size_t width = 78) {
   return text + std::string(width - text.size(), fill);
 }
 
-bool OutsideUntouched(int left, int top, int right, int bottom) {
-  for (int row = 0; row < platform::kScreenRows; ++row) {
-    for (int column = 0; column < platform::kScreenColumns; ++column) {
-      if (row >= top && row <= bottom && column >= left && column <= right) continue;
-      platform::Cell cell = platform::ReadCell(row, column);
-      if (cell.ch != '.' || cell.attr != 0x07) return false;
-    }
-  }
-  return true;
-}
 
 class RunInWindowTest : public ::testing::Test {
  protected:
@@ -92,7 +83,7 @@ TEST_F(RunInWindowTest, RefusedRectangleRunsAndChangesNothing) {
     EXPECT_EQ(platform::Video().cursor_row, 3);
     EXPECT_EQ(platform::Video().cursor_column, 4);
     EXPECT_EQ(platform::GetServiceVector(), &SentinelHandler);
-    EXPECT_TRUE(OutsideUntouched(0, 0, -1, -1));
+    EXPECT_TRUE(testing_screen::OutsideUntouched(0, 0, -1, -1));
     EXPECT_NE(access(marker.c_str(), F_OK), 0) << "the command ran";
   }
   // One cell (left = right, top = bottom) is a rectangle.
@@ -134,7 +125,7 @@ TEST_F(RunInWindowTest, ChildOutputIsDrawnInsideTheRectangle) {
   EXPECT_EQ(RowText(22), Padded("", '.'));
   EXPECT_EQ(platform::ReadCell(20, 1).attr, 0x1F);
   EXPECT_EQ(platform::ReadCell(20, 5).attr, 0x1F);  // a tab's blank
-  EXPECT_TRUE(OutsideUntouched(1, 20, 78, 23));
+  EXPECT_TRUE(testing_screen::OutsideUntouched(1, 20, 78, 23));
   EXPECT_EQ(platform::Video().cursor_row, 21);
   EXPECT_EQ(platform::Video().cursor_column, 6);
   EXPECT_EQ(platform::GetServiceVector(), &SentinelHandler);
@@ -150,7 +141,7 @@ TEST_F(RunInWindowTest, LongOutputScrollsInsideTheRectangle) {
   EXPECT_EQ(RowText(21), Padded("L99", ' '));
   EXPECT_EQ(RowText(22), Padded("L100", ' '));
   EXPECT_EQ(RowText(23), Padded("", ' '));
-  EXPECT_TRUE(OutsideUntouched(1, 20, 78, 23));
+  EXPECT_TRUE(testing_screen::OutsideUntouched(1, 20, 78, 23));
   EXPECT_EQ(platform::Video().cursor_row, 23);
   EXPECT_EQ(platform::Video().cursor_column, 1);
 }
@@ -161,7 +152,7 @@ TEST_F(RunInWindowTest, RedirectedOutputStaysInItsFile) {
   platform::SetCursor(0, 0);
   EXPECT_EQ(RunInWindow("printf hidden > OUT.TXT", true, 2, 21, 79, 24, 0x07), 0);
   EXPECT_EQ(folder.Read("OUT.TXT"), "hidden");
-  EXPECT_TRUE(OutsideUntouched(0, 0, -1, -1)) << "nothing drawn";
+  EXPECT_TRUE(testing_screen::OutsideUntouched(0, 0, -1, -1)) << "nothing drawn";
 
   EXPECT_EQ(RunInWindow("printf shown", true, 2, 21, 79, 24, 0x07), 0);
   EXPECT_EQ(RowText(20), Padded("shown", '.'));

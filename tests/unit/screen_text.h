@@ -46,6 +46,19 @@ inline std::string AttrText(int row, int left, int right) {
   return text;
 }
 
+// True when every cell outside the rectangle (0-based, ends included) still
+// holds the '.' in 07h that a test filled the screen with.
+inline bool OutsideUntouched(int left, int top, int right, int bottom) {
+  for (int row = 0; row < platform::kScreenRows; ++row) {
+    for (int column = 0; column < platform::kScreenColumns; ++column) {
+      if (row >= top && row <= bottom && column >= left && column <= right) continue;
+      platform::Cell cell = platform::ReadCell(row, column);
+      if (cell.ch != '.' || cell.attr != 0x07) return false;
+    }
+  }
+  return true;
+}
+
 inline unsigned char CharAt(int row, int column) { return platform::ReadCell(row - 1, column - 1).ch; }
 inline unsigned char AttrAt(int row, int column) { return platform::ReadCell(row - 1, column - 1).attr; }
 

@@ -12,6 +12,7 @@
 #include "exec/window_state.h"
 #include "platform/service_vector.h"
 #include "platform/video.h"
+#include "tests/unit/screen_text.h"
 
 namespace {
 
@@ -40,16 +41,6 @@ std::string RowText(int row, int left, int right) {
   return text;
 }
 
-bool OutsideUntouched(int left, int top, int right, int bottom) {
-  for (int row = 0; row < platform::kScreenRows; ++row) {
-    for (int column = 0; column < platform::kScreenColumns; ++column) {
-      if (row >= top && row <= bottom && column >= left && column <= right) continue;
-      platform::Cell cell = platform::ReadCell(row, column);
-      if (cell.ch != '.' || cell.attr != 0x07) return false;
-    }
-  }
-  return true;
-}
 
 void Put(const std::string& bytes) {
   for (char c : bytes) exec::PutWindowChar(static_cast<std::uint8_t>(c));
@@ -99,7 +90,7 @@ TEST(WindowChars, CharacterRules) {
     Put(c.bytes);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(RowText(kTop + i, kLeft, kRight), c.rows[i]) << "row " << i;
     ExpectCursor(kLeft + c.column, kTop + c.row);
-    EXPECT_TRUE(OutsideUntouched(kLeft, kTop, kRight, kBottom));
+    EXPECT_TRUE(testing_screen::OutsideUntouched(kLeft, kTop, kRight, kBottom));
   }
 }
 
@@ -125,7 +116,7 @@ TEST(WindowChars, OneCellRectangleShowsNothingButBlanks) {
     Put(bytes);
     EXPECT_EQ(platform::ReadCell(12, 30).ch, ' ');
     ExpectCursor(30, 12);
-    EXPECT_TRUE(OutsideUntouched(30, 12, 30, 12));
+    EXPECT_TRUE(testing_screen::OutsideUntouched(30, 12, 30, 12));
   }
 }
 
@@ -139,7 +130,7 @@ TEST(WindowChars, OneRowRectangleBlanksItselfAtItsLastColumn) {
   Put("\n");
   EXPECT_EQ(RowText(kTop, kLeft, kRight), "          ");
   ExpectCursor(kLeft + 1, kTop);
-  EXPECT_TRUE(OutsideUntouched(kLeft, kTop, kRight, kTop));
+  EXPECT_TRUE(testing_screen::OutsideUntouched(kLeft, kTop, kRight, kTop));
 }
 
 // --- The service table ------------------------------------------------------
@@ -219,7 +210,7 @@ TEST(WindowOutputHandler, ServiceTable) {
     std::string expected = c.shown + std::string(10 - c.shown.size(), ' ');
     EXPECT_EQ(RowText(kTop, kLeft, kRight), expected);
     EXPECT_EQ(Window.WindowCursor.column, kLeft + c.shown.size());
-    EXPECT_TRUE(OutsideUntouched(kLeft, kTop, kRight, kBottom));
+    EXPECT_TRUE(testing_screen::OutsideUntouched(kLeft, kTop, kRight, kBottom));
   }
 }
 
