@@ -24,10 +24,10 @@
 #include <filesystem>
 #include <string>
 
-#include "picker/entry_list.h"
-#include "picker/path_ops.h"
-#include "platform/dos/dos.h"
-#include "platform/heap.h"
+#include "entry_list.h"
+#include "path_ops.h"
+#include "dos.h"
+#include "heap.h"
 
 extern char** environ;
 

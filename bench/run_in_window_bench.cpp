@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "exec/run_in_window.h"
-#include "platform/console.h"
-#include "platform/video.h"
+#include "run_in_window.h"
+#include "console.h"
+#include "video.h"
 
 namespace {
 

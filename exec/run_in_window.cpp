@@ -1,10 +1,10 @@
-#include "exec/run_in_window.h"
+#include "run_in_window.h"
 
-#include "exec/window_output_handler.h"
-#include "exec/window_state.h"
-#include "platform/run_command.h"
-#include "platform/service_vector.h"
-#include "platform/video.h"
+#include "window_output_handler.h"
+#include "window_state.h"
+#include "run_command.h"
+#include "service_vector.h"
+#include "video.h"
 
 namespace exec {
 

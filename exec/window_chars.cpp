@@ -1,7 +1,7 @@
-#include "exec/window_chars.h"
+#include "window_chars.h"
 
-#include "exec/window_state.h"
-#include "platform/video.h"
+#include "window_state.h"
+#include "video.h"
 
 namespace exec {
 

@@ -1,6 +1,6 @@
-#include "exec/window_output_handler.h"
+#include "window_output_handler.h"
 
-#include "exec/window_chars.h"
+#include "window_chars.h"
 
 namespace exec {
 

@@ -3,7 +3,7 @@
 // services and draws their text inside the rectangle; every other service
 // goes on to the handler that was in force before.
 
-#include "platform/service_vector.h"
+#include "service_vector.h"
 
 namespace exec {
 

@@ -1,4 +1,4 @@
-#include "exec/window_state.h"
+#include "window_state.h"
 
 namespace exec {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/service_vector.h"
+#include "service_vector.h"
 
 namespace exec {
 

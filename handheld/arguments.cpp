@@ -1,4 +1,4 @@
-#include "handheld/arguments.h"
+#include "arguments.h"
 
 #include <string_view>
 

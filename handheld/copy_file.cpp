@@ -1,4 +1,4 @@
-#include "handheld/copy_file.h"
+#include "copy_file.h"
 
 #include <fcntl.h>
 #include <signal.h>

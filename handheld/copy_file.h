@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "handheld/progress.h"
+#include "progress.h"
 
 namespace handheld {
 

@@ -1,4 +1,4 @@
-#include "handheld/exit_codes.h"
+#include "exit_codes.h"
 
 #include <cstdio>
 #include <string>

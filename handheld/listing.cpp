@@ -1,10 +1,10 @@
-#include "handheld/listing.h"
+#include "listing.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "handheld/exit_codes.h"
-#include "handheld/store.h"
+#include "exit_codes.h"
+#include "store.h"
 
 namespace handheld {
 

@@ -2,12 +2,12 @@
 // files live in a host folder (FT_STORE); PC files are named the DOS way,
 // through the same drive mapping as quorvel's.
 
-#include "handheld/arguments.h"
-#include "handheld/exit_codes.h"
-#include "handheld/listing.h"
-#include "handheld/store.h"
-#include "handheld/transfers.h"
-#include "platform/dos/dos.h"
+#include "arguments.h"
+#include "exit_codes.h"
+#include "listing.h"
+#include "store.h"
+#include "transfers.h"
+#include "dos.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "handheld/progress.h"
+#include "progress.h"
 
 #include <cstdio>
 

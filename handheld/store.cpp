@@ -1,11 +1,11 @@
-#include "handheld/store.h"
+#include "store.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/dos/dos.h"
+#include "dos.h"
 
 namespace handheld {
 

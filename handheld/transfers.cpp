@@ -1,4 +1,4 @@
-#include "handheld/transfers.h"
+#include "transfers.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "handheld/copy_file.h"
-#include "handheld/exit_codes.h"
-#include "handheld/progress.h"
-#include "handheld/store.h"
-#include "platform/dos/dos.h"
+#include "copy_file.h"
+#include "exit_codes.h"
+#include "progress.h"
+#include "store.h"
+#include "dos.h"
 
 namespace handheld {
 

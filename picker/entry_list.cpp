@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "picker/entry_list.h"
-#include "picker/path_ops.h"
-#include "picker/pictures.h"
-#include "platform/dos/dos.h"
-#include "platform/pick_list.h"
+#include "entry_list.h"
+#include "path_ops.h"
+#include "pictures.h"
+#include "dos.h"
+#include "pick_list.h"
 
 namespace picker {
 

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "picker/entry_list.h"
-#include "platform/dos/dos.h"
+#include "entry_list.h"
+#include "dos.h"
 
 namespace picker {
 

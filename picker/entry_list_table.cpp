@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "picker/entry_list.h"
-#include "platform/heap.h"
+#include "entry_list.h"
+#include "heap.h"
 
 namespace picker {
 

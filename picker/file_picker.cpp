@@ -1,12 +1,12 @@
-#include "picker/file_picker.h"
+#include "file_picker.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "picker/entry_list.h"
-#include "picker/path_ops.h"
-#include "platform/dos/dos.h"
-#include "platform/pick_list.h"
+#include "entry_list.h"
+#include "path_ops.h"
+#include "dos.h"
+#include "pick_list.h"
 
 namespace picker {
 

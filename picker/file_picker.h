@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/short_string.h"
-#include "platform/windows.h"
+#include "short_string.h"
+#include "windows.h"
 
 namespace picker {
 

@@ -1,6 +1,6 @@
 // The text side of the path operations: parts of a path and joining them.
 
-#include "picker/path_ops.h"
+#include "path_ops.h"
 
 namespace picker {
 

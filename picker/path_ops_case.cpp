@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "picker/path_ops.h"
+#include "path_ops.h"
 
 namespace picker {
 

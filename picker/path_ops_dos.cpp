@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "picker/path_ops.h"
-#include "platform/dos/dos.h"
+#include "path_ops.h"
+#include "dos.h"
 
 namespace picker {
 

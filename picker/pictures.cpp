@@ -1,6 +1,6 @@
 // Filling date and time pictures.
 
-#include "picker/pictures.h"
+#include "pictures.h"
 
 namespace picker {
 

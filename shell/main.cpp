@@ -1,13 +1,13 @@
 // Quorvel: moves files between the PC and a Portfolio handheld by running the
 // handheld's transfer utility FT once per file, from a full-screen menu.
 
-#include "platform/console.h"
-#include "platform/terminal_console.h"
-#include "shell/main_menu.h"
-#include "shell/program_state.h"
+#include "console.h"
+#include "terminal_console.h"
+#include "main_menu.h"
+#include "program_state.h"
 
 int main(int argc, char** argv) {
-  shell::SetArguments(argc - 1, argv + 1);
+  state::SetArguments(argc - 1, argv + 1);
   platform::InstallTerminalConsole();
 
   shell::StartUp();

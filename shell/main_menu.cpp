@@ -1,11 +1,11 @@
-#include "shell/main_menu.h"
+#include "main_menu.h"
 
-#include "platform/pick_list.h"
-#include "platform/std_output.h"
-#include "platform/windows.h"
-#include "shell/program_state.h"
-#include "transfer/receive.h"
-#include "transfer/transmit.h"
+#include "pick_list.h"
+#include "std_output.h"
+#include "windows.h"
+#include "program_state.h"
+#include "receive.h"
+#include "transmit.h"
 
 namespace shell {
 
@@ -17,7 +17,7 @@ String MainMenuText(std::uint16_t item) {
     case 2: return "Receive from Portfolio";
     case 3: {
       String text = "Directory Mask : ";
-      text += DirectoryMask;
+      text += state::DirectoryMask;
       return text;
     }
     default: return "Quit";
@@ -25,24 +25,24 @@ String MainMenuText(std::uint16_t item) {
 }
 
 void RunMainMenu() {
-  while (!QuitRequested) {
-    if (!platform::PickFromList(MainMenuText, 4, 25, 10, 55, 16, true, kPickColours,
-                                "Quorvel v1.1", MenuChoice)) {
+  while (!state::QuitRequested) {
+    if (!platform::PickFromList(MainMenuText, 4, 25, 10, 55, 16, true, state::kPickColours,
+                                "Quorvel v1.1", state::MenuChoice)) {
       // Nothing has been freed, so the menu would fail again at once: end
       // the run here rather than retry for ever.
       platform::WriteLineOrDie("Insufficent Memory Error");
-      QuitRequested = true;
+      state::QuitRequested = true;
       continue;
     }
     if (platform::PickEndCommand != platform::kPickSelect) {
-      QuitRequested = true;
+      state::QuitRequested = true;
       continue;
     }
-    switch (MenuChoice) {
+    switch (state::MenuChoice) {
       case 1: transfer::TransmitFiles(); break;
       case 2: transfer::ReceiveFiles(); break;
       case 3: EditDirectoryMask(); break;
-      case 4: QuitRequested = true; break;
+      case 4: state::QuitRequested = true; break;
       default: break;
     }
   }

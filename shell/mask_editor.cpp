@@ -1,8 +1,8 @@
-#include "platform/line_editor.h"
-#include "platform/std_output.h"
-#include "platform/windows.h"
-#include "shell/main_menu.h"
-#include "shell/program_state.h"
+#include "line_editor.h"
+#include "std_output.h"
+#include "windows.h"
+#include "main_menu.h"
+#include "program_state.h"
 
 namespace shell {
 
@@ -22,10 +22,10 @@ void EditDirectoryMask() {
 
   // A mask from the command line may be longer than the field: the field
   // offers its first 64 characters, and Esc keeps the whole mask.
-  platform::ShortString<kFieldWidth> text = DirectoryMask;
+  platform::ShortString<kFieldWidth> text = state::DirectoryMask;
   bool escaped = false;
   platform::EditLine("Mask : ", 17, 3, kFieldWidth, "", 0, escaped, text);
-  if (!escaped) DirectoryMask = text;
+  if (!escaped) state::DirectoryMask = text;
 
   platform::RemoveTopWindow();
   platform::FreeWindow(mask_window);

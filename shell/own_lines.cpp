@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/video.h"
-#include "shell/main_menu.h"
+#include "cp437.h"
+#include "video.h"
+#include "main_menu.h"
 
 namespace shell {
 

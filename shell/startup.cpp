@@ -1,10 +1,10 @@
-#include "platform/dos/dos.h"
-#include "platform/pick_list.h"
-#include "platform/std_output.h"
-#include "platform/video.h"
-#include "platform/windows.h"
-#include "shell/main_menu.h"
-#include "shell/program_state.h"
+#include "dos.h"
+#include "pick_list.h"
+#include "std_output.h"
+#include "video.h"
+#include "windows.h"
+#include "main_menu.h"
+#include "program_state.h"
 
 namespace shell {
 
@@ -20,8 +20,8 @@ void StartUp() {
   platform::dos::InitDrives();
   platform::dos::SetCriticalErrorHook(FailCriticalErrors);
   platform::EnableListMouse();
-  QuitRequested = false;
-  DirectoryMask = "*.*";
+  state::QuitRequested = false;
+  state::DirectoryMask = "*.*";
 }
 
 void ShutDown() {

@@ -1,4 +1,4 @@
-#include "transfer/ft_commands.h"
+#include "ft_commands.h"
 
 namespace transfer {
 

@@ -1,15 +1,15 @@
-#include "transfer/handheld_listing.h"
+#include "handheld_listing.h"
 
 #include <string>
 
-#include "platform/dos/dos.h"
-#include "platform/run_command.h"
-#include "platform/runtime_error.h"
-#include "platform/std_output.h"
-#include "platform/windows.h"
-#include "shell/program_state.h"
-#include "transfer/ft_commands.h"
-#include "transfer/transfer_tables.h"
+#include "dos.h"
+#include "run_command.h"
+#include "runtime_error.h"
+#include "std_output.h"
+#include "windows.h"
+#include "program_state.h"
+#include "ft_commands.h"
+#include "transfer_tables.h"
 
 namespace transfer {
 
@@ -81,7 +81,7 @@ void ReadHandheldListing() {
   bool made = platform::CreateWindow(window, 1, 1, 40, 25, true, true, false, 7, 7, 7, "Receiving");
   if (made) platform::ShowWindow(window);
 
-  int result = platform::RunCommand(ListingCommand(shell::DirectoryMask), true);
+  int result = platform::RunCommand(ListingCommand(state::DirectoryMask), true);
   listing_run_failed = result != 0 || platform::LastChildExitCode() != 0;
   ReadListingFile(kListingFile);
   int error = dos::DeleteFile(kListingFile);

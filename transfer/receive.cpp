@@ -1,13 +1,13 @@
-#include "transfer/receive.h"
+#include "receive.h"
 
-#include "platform/pick_list.h"
-#include "platform/std_output.h"
-#include "platform/windows.h"
-#include "shell/program_state.h"
-#include "transfer/ft_commands.h"
-#include "transfer/handheld_listing.h"
-#include "transfer/transfer_run.h"
-#include "transfer/transfer_tables.h"
+#include "pick_list.h"
+#include "std_output.h"
+#include "windows.h"
+#include "program_state.h"
+#include "ft_commands.h"
+#include "handheld_listing.h"
+#include "transfer_run.h"
+#include "transfer_tables.h"
 
 namespace transfer {
 
@@ -27,18 +27,18 @@ void PickNames(platform::Window list_window) {
     platform::WriteLineOrDie("Insufficent Memory Error");
     return;
   }
-  shell::MenuChoice = 1;
+  state::MenuChoice = 1;
   ListingRow = 1;
-  platform::DrawListInWindow(listing_window, ListingItemText, ListingCount, shell::kPickColours,
-                             shell::MenuChoice, ListingRow);
+  platform::DrawListInWindow(listing_window, ListingItemText, ListingCount, state::kPickColours,
+                             state::MenuChoice, ListingRow);
   bool done = false;
   while (!done && TransferCount < kMaxTransferNames) {
-    platform::PickInWindow(listing_window, ListingItemText, ListingCount, shell::kPickColours,
-                           false, shell::MenuChoice, ListingRow);
+    platform::PickInWindow(listing_window, ListingItemText, ListingCount, state::kPickColours,
+                           false, state::MenuChoice, ListingRow);
     if (platform::PickEndCommand != platform::kPickSelect) {
       done = true;
-    } else if (!InTransferList(HandheldListing[shell::MenuChoice])) {
-      AddToTransferList(HandheldListing[shell::MenuChoice]);
+    } else if (!InTransferList(HandheldListing[state::MenuChoice])) {
+      AddToTransferList(HandheldListing[state::MenuChoice]);
       platform::RaiseWindow(list_window);
       platform::WriteInCurrentWindow(TransferList[TransferCount], TransferCount, 3, 7);
       platform::RaiseWindow(listing_window);

@@ -1,11 +1,11 @@
-#include "transfer/transfer_run.h"
+#include "transfer_run.h"
 
-#include "exec/run_in_window.h"
-#include "platform/console.h"
-#include "platform/run_command.h"
-#include "platform/std_output.h"
-#include "shell/program_state.h"
-#include "transfer/transfer_tables.h"
+#include "run_in_window.h"
+#include "console.h"
+#include "run_command.h"
+#include "std_output.h"
+#include "program_state.h"
+#include "transfer_tables.h"
 
 namespace transfer {
 
@@ -23,18 +23,18 @@ bool OpenListWindow(std::string_view header, bool keep_contents, platform::Windo
   }
   platform::ShowWindow(list_window);
   platform::TypeAhead = 1;
-  shell::TakeMaskFromArguments();
+  state::TakeMaskFromArguments();
   TransferCount = 0;
   return true;
 }
 
 bool Confirmed(platform::ItemTextFn confirm_text, std::string_view header) {
-  if (!platform::PickFromList(confirm_text, 2, 25, 10, 55, 14, true, shell::kPickColours, header,
-                              shell::MenuChoice)) {
+  if (!platform::PickFromList(confirm_text, 2, 25, 10, 55, 14, true, state::kPickColours, header,
+                              state::MenuChoice)) {
     platform::WriteLineOrDie("Insufficent Memory Error");
     return false;
   }
-  return platform::PickEndCommand == platform::kPickSelect && shell::MenuChoice == 1;
+  return platform::PickEndCommand == platform::kPickSelect && state::MenuChoice == 1;
 }
 
 void ShowMessageAndWait(std::string_view message) {

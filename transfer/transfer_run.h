@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "platform/pick_list.h"
-#include "platform/short_string.h"
-#include "platform/windows.h"
+#include "pick_list.h"
+#include "short_string.h"
+#include "windows.h"
 
 namespace transfer {
 

@@ -1,4 +1,4 @@
-#include "transfer/transfer_tables.h"
+#include "transfer_tables.h"
 
 namespace transfer {
 

@@ -1,13 +1,13 @@
-#include "transfer/transmit.h"
+#include "transmit.h"
 
-#include "picker/file_picker.h"
-#include "picker/path_ops.h"
-#include "platform/std_output.h"
-#include "platform/windows.h"
-#include "shell/program_state.h"
-#include "transfer/ft_commands.h"
-#include "transfer/transfer_run.h"
-#include "transfer/transfer_tables.h"
+#include "file_picker.h"
+#include "path_ops.h"
+#include "std_output.h"
+#include "windows.h"
+#include "program_state.h"
+#include "ft_commands.h"
+#include "transfer_run.h"
+#include "transfer_tables.h"
 
 namespace transfer {
 
@@ -71,7 +71,7 @@ void TransmitFiles() {
   platform::Window list_window = nullptr;
   if (!OpenListWindow("Transmit List", false, list_window)) return;
   PickedItem = 0;
-  StartMask = shell::DirectoryMask;
+  StartMask = state::DirectoryMask;
 
   String message = CollectNames();
   if (TransferCount == 0) {

@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "platform/dos/dos_internal.h"
+#include "dos_internal.h"
 
 namespace platform::dos {
 

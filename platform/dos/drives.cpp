@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos/dos_internal.h"
+#include "dos_internal.h"
 
 namespace platform::dos {
 

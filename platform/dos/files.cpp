@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/dos/dos_internal.h"
+#include "dos_internal.h"
 
 namespace platform::dos {
 

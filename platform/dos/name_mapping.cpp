@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/dos/dos_internal.h"
+#include "dos_internal.h"
 
 namespace platform::dos {
 

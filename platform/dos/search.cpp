@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/dos/dos_internal.h"
+#include "dos_internal.h"
 
 namespace platform::dos {
 

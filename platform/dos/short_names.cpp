@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos_internal.h"
+#include "dos_internal.h"
 
 namespace platform::dos {
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/dos/dos_internal.h"
+#include "dos_internal.h"
 
 namespace platform::dos {
 

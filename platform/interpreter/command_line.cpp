@@ -1,4 +1,4 @@
-#include "platform/interpreter/command_line.h"
+#include "command_line.h"
 
 namespace platform::interpreter {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos.h"
-#include "platform/interpreter/command_line.h"
-#include "platform/interpreter/program_search.h"
-#include "platform/interpreter/redirection.h"
+#include "dos.h"
+#include "command_line.h"
+#include "program_search.h"
+#include "redirection.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/interpreter/program_search.h"
+#include "program_search.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 
-#include "platform/dos/dos.h"
+#include "dos.h"
 
 namespace platform::interpreter {
 

@@ -1,11 +1,11 @@
-#include "platform/interpreter/redirection.h"
+#include "redirection.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "platform/dos/dos.h"
+#include "dos.h"
 
 namespace platform::interpreter {
 

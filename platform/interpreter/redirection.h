@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/interpreter/command_line.h"
+#include "command_line.h"
 
 namespace platform::interpreter {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness/private_mode_splitter.h"
-#include "tests/e2e/harness/temp_tree.h"
-#include "tests/e2e/harness/terminal.h"
+#include "private_mode_splitter.h"
+#include "temp_tree.h"
+#include "terminal.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/harness/temp_tree.h"
-#include "tests/e2e/harness/terminal.h"
+#include "temp_tree.h"
+#include "terminal.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness/temp_tree.h"
-#include "tests/e2e/harness/terminal.h"
+#include "temp_tree.h"
+#include "terminal.h"
 
 namespace {
 

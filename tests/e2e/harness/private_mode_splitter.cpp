@@ -1,4 +1,4 @@
-#include "tests/e2e/harness/private_mode_splitter.h"
+#include "private_mode_splitter.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "tests/e2e/harness/pty_child.h"
+#include "pty_child.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "tests/e2e/harness/temp_tree.h"
+#include "temp_tree.h"
 
 #include <stdlib.h>
 

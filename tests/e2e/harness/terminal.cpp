@@ -1,4 +1,4 @@
-#include "tests/e2e/harness/terminal.h"
+#include "terminal.h"
 
 #include <time.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tests/e2e/harness/virtual_terminal.h"
+#include "virtual_terminal.h"
 
 namespace e2e {
 

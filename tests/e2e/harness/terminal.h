@@ -23,8 +23,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/harness/pty_child.h"
-#include "tests/e2e/harness/screen_cell.h"
+#include "pty_child.h"
+#include "screen_cell.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "tests/e2e/harness/virtual_terminal.h"
+#include "virtual_terminal.h"
 
 namespace e2e {
 

@@ -10,8 +10,8 @@
 
 #include <vterm.h>
 
-#include "tests/e2e/harness/private_mode_splitter.h"
-#include "tests/e2e/harness/screen_cell.h"
+#include "private_mode_splitter.h"
+#include "screen_cell.h"
 
 namespace e2e {
 

@@ -1,0 +1,41 @@
+#include "runtime_error.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+std::string RuntimeErrorText(int number, std::string_view operation, const std::source_location& where) {
+  // Keep the path from the project's top directory on: shell/menu.cpp:42.
+  std::string_view file = where.file_name();
+  for (std::string_view top : {"/shell/", "/transfer/", "/state/", "/picker/", "/exec/", "/platform/", "/handheld/"}) {
+    std::size_t at = file.rfind(top);
+    if (at != std::string_view::npos) {
+      file.remove_prefix(at + 1);
+      break;
+    }
+  }
+  std::string text = "Runtime error " + std::to_string(number) + " at ";
+  text += operation;
+  text += " (";
+  text += file;
+  text += ":" + std::to_string(where.line()) + ")";
+  return text;
+}
+
+namespace {
+RuntimeErrorHook before_exit = nullptr;
+}  // namespace
+
+void SetRuntimeErrorHook(RuntimeErrorHook hook) { before_exit = hook; }
+
+void RuntimeError(int number, std::string_view operation, std::source_location where) {
+  if (before_exit != nullptr) before_exit();
+  std::string text = RuntimeErrorText(number, operation, where);
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  std::exit(number);
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "run_command.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "child_pump.h"
+#include "dos.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+int last_exit_code = -1;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string> SplitAtBlanks(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    std::size_t start = i;
+    while (i < text.size() && !IsBlank(text[i])) ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+// A host path as it stands, a DOS name through the drive mapping.
+int ProgramPath(const std::string& name, std::string& host_path) {
+  if (!name.empty() && name[0] == '/') {
+    host_path = name;
+    return 0;
+  }
+  return dos::ResolvePath(name, host_path);
+}
+
+// The command interpreter that is built with the program lives beside it.
+int InterpreterPath(std::string& host_path) {
+  const char* comspec = std::getenv("COMSPEC");
+  if (comspec != nullptr) return ProgramPath(comspec, host_path);
+  std::string self(4096, '\0');
+  ssize_t length = readlink("/proc/self/exe", self.data(), self.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= self.size()) return dos::kFileNotFound;
+  self.resize(static_cast<std::size_t>(length));
+  host_path = self.substr(0, self.rfind('/') + 1) + "quorvel-command";
+  return 0;
+}
+
+// The program's environment with TERM=dumb: the child's terminal is ours.
+std::vector<std::string> ChildEnvironment() {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    if (text.substr(0, 5) != "TERM=") env.emplace_back(text);
+  }
+  env.emplace_back("TERM=dumb");
+  return env;
+}
+
+}  // namespace
+
+int RunCommand(std::string_view line, bool interpreter_flag, void* /*progress*/) {
+  last_exit_code = -1;
+  std::string path;
+  std::vector<std::string> argv;
+  int error;
+  if (interpreter_flag || SplitAtBlanks(line).empty()) {
+    error = InterpreterPath(path);
+    argv = {path, "/C " + std::string(line)};
+  } else {
+    argv = SplitAtBlanks(line);
+    error = ProgramPath(argv[0], path);
+  }
+  if (error != 0) return error;
+
+  PtyChild child;
+  error = child.Start(path, argv, ChildEnvironment());
+  if (error != 0) return error;
+  PumpChild(child);
+  last_exit_code = child.ExitCode();
+  return 0;
+}
+
+int LastChildExitCode() { return last_exit_code; }
+
+}  // namespace platform

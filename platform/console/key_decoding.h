@@ -1,0 +1,29 @@
+#pragma once
+// Terminal keys to PC key codes (keys.h). The terminal library hands
+// over either a function-key code or a character; these tables are the only
+// place in the program that knows the library's key names.
+
+#include <cstdint>
+
+namespace platform {
+
+// The PC code of a function key as the library numbers it (arrows, PgUp, F1,
+// ...); false for a key that has no PC equivalent, which is ignored.
+bool DecodeFunctionKey(int curses_key, std::uint16_t& pc_key);
+
+// The PC code of a typed character: the raw control bytes of the terminal in
+// raw mode (CR is Enter, LF the terminal's Ctrl-J is Ctrl-Enter, Ctrl-\ is
+// Ctrl-Break, ...), printable ASCII as itself, and a non-ASCII character as
+// its code page 437 byte. False for one that has none (ignored).
+bool DecodeCharacter(std::uint32_t ch, std::uint16_t& pc_key);
+
+// Some keys (Ctrl-Left is "kLFT5") get their library codes only when the
+// terminal description is loaded. code_of answers the code for such an
+// extended capability name, or a value <= 0 when the terminal lacks it.
+using KeyCodeOf = int (*)(const char* capability);
+void BindExtendedKeys(KeyCodeOf code_of);
+
+// The library's answer for the loaded terminal; needs an initialised screen.
+int CursesKeyCodeOf(const char* capability);
+
+}  // namespace platform

@@ -1,0 +1,255 @@
+#include "terminal_console.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cp437.h"
+#include "key_decoding.h"
+#include "keys.h"
+#include "terminal_colours.h"
+#include "video.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
+constexpr mmask_t kMousePresses = BUTTON1_PRESSED | BUTTON3_PRESSED;
+constexpr const char kSizeNotice[] = "Quorvel needs a terminal of at least 80 columns and 25 rows.";
+
+using Clock = std::chrono::steady_clock;
+
+TerminalConsole* installed = nullptr;
+
+void RestoreAtExit() {
+  if (installed != nullptr) installed->Restore();
+}
+
+// The terminal is given back before the signal does what it would have done.
+void RestoreOnSignal(int number) {
+  if (installed != nullptr) installed->Restore();
+  std::signal(number, SIG_DFL);
+  std::raise(number);
+}
+
+void CatchEndingSignals() {
+  struct sigaction action {};
+  action.sa_handler = RestoreOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(number, &action, nullptr);
+}
+
+}  // namespace
+
+bool TerminalConsole::Open() {
+  if (open_) return true;
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return false;
+  // Only the character type: the program's own rules must not follow the locale.
+  std::setlocale(LC_CTYPE, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) return false;
+  set_term(screen_);
+  raw();
+  nonl();
+  noecho();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  set_escdelay(25);
+  // Draw every frame in full even while keys wait to be read.
+  typeahead(-1);
+
+  colours_ = 0;
+  if (has_colors() && start_color() == OK && COLORS >= 8) colours_ = COLORS;
+
+  mouseinterval(0);
+  mmask_t granted = mousemask(kMousePresses, nullptr);
+  has_mouse_ = has_mouse() && (granted & kMousePresses) != 0;
+  if (!has_mouse_) mousemask(0, nullptr);
+
+  BindExtendedKeys(CursesKeyCodeOf);
+  open_ = true;
+  notice_shown_ = false;
+  Video().damaged_rows = kAllRows;
+  Video().cursor_moved = true;
+  return true;
+}
+
+void TerminalConsole::Restore() {
+  if (!open_) return;
+  open_ = false;
+  if (has_mouse_) mousemask(0, nullptr);
+  endwin();
+}
+
+int TerminalConsole::InputFd() const { return open_ ? STDIN_FILENO : -1; }
+
+bool TerminalConsole::TooSmall() const { return LINES < kScreenRows || COLS < kScreenColumns; }
+
+void TerminalConsole::ShowSizeNotice() {
+  erase();
+  mvaddstr(0, 0, kSizeNotice);
+  refresh();
+  notice_shown_ = true;
+}
+
+void TerminalConsole::Present() {
+  if (!open_) return;
+  if (TooSmall()) {
+    if (!notice_shown_) ShowSizeNotice();
+    return;
+  }
+  VideoMemory& video = Video();
+  if (notice_shown_) {
+    notice_shown_ = false;
+    erase();
+    video.damaged_rows = kAllRows;
+    video.cursor_moved = true;
+  }
+  if (video.damaged_rows == 0 && !video.cursor_moved) return;
+  for (int row = 0; row < kScreenRows; ++row) {
+    if ((video.damaged_rows & (1u << row)) != 0) DrawRow(row);
+  }
+  video.damaged_rows = 0;
+  video.cursor_moved = false;
+  int cursor_row = video.cursor_row < kScreenRows ? video.cursor_row : kScreenRows - 1;
+  int cursor_column = video.cursor_column < kScreenColumns ? video.cursor_column : kScreenColumns - 1;
+  move(cursor_row, cursor_column);
+  refresh();
+}
+
+void TerminalConsole::DrawRow(int row) {
+  for (int column = 0; column < kScreenColumns; ++column) {
+    const Cell cell = Video().cells[row][column];
+    const TerminalStyle style = StyleForAttribute(cell.attr, colours_);
+    attr_t attrs = A_NORMAL;
+    if (style.bold) attrs |= A_BOLD;
+    if (style.reverse) attrs |= A_REVERSE;
+    short pair = style.foreground >= 0 ? PairFor(style.foreground, style.background) : 0;
+    if (utf8_) {
+      wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+      cchar_t wide;
+      setcchar(&wide, glyph, attrs, pair, nullptr);
+      mvadd_wch(row, column, &wide);
+    } else {
+      char letter = Cp437LineDrawing(cell.ch);
+      chtype glyph = static_cast<unsigned char>(Cp437Ascii(cell.ch));
+      if (letter != 0 && acs_map[static_cast<unsigned char>(letter)] != 0) glyph = NCURSES_ACS(letter);
+      mvaddch(row, column, glyph | attrs | COLOR_PAIR(pair));
+    }
+  }
+}
+
+// Out of pairs (a terminal with few of them), the default colours serve.
+// At most 255: a character-and-attribute cell has eight bits for the pair.
+short TerminalConsole::PairFor(int foreground, int background) {
+  short& pair = pairs_[(foreground & 15) + 16 * (background & 15)];
+  if (pair == 0 && next_pair_ < COLOR_PAIRS && next_pair_ < 256) {
+    if (init_pair(static_cast<short>(next_pair_), static_cast<short>(foreground),
+                  static_cast<short>(background)) == OK) {
+      pair = static_cast<short>(next_pair_++);
+    }
+  }
+  return pair;
+}
+
+void TerminalConsole::Resized() {
+  // The library has already taken the new size; everything is drawn anew.
+  notice_shown_ = false;
+  erase();
+  clearok(curscr, TRUE);
+  Video().damaged_rows = kAllRows;
+  Video().cursor_moved = true;
+  Present();
+}
+
+bool TerminalConsole::ReadMouse(InputEvent& event) {
+  MEVENT mouse;
+  if (getmouse(&mouse) != OK) return false;
+  if (mouse.y < 0 || mouse.y >= kScreenRows || mouse.x < 0 || mouse.x >= kScreenColumns) return false;
+  if ((mouse.bstate & BUTTON1_PRESSED) != 0) {
+    event.button = MouseButton::kLeft;
+  } else if ((mouse.bstate & BUTTON3_PRESSED) != 0) {
+    event.button = MouseButton::kRight;
+  } else {
+    return false;
+  }
+  event.kind = InputEvent::Kind::kMouse;
+  event.row = mouse.y;
+  event.column = mouse.x;
+  return true;
+}
+
+bool TerminalConsole::NextEvent(InputEvent& event, int timeout_ms) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    int wait_ms = -1;
+    if (timeout_ms >= 0) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      wait_ms = left > 0 ? static_cast<int>(left) : 0;
+    }
+    timeout(wait_ms);
+    wint_t ch = 0;
+    int kind = get_wch(&ch);
+    if (kind == ERR) {
+      // Nothing within the time, or a signal broke the wait.
+      if (timeout_ms >= 0 && Clock::now() >= deadline) return false;
+      continue;
+    }
+    if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
+      Resized();
+      continue;
+    }
+    // While the notice is up the user cannot see what a key would do.
+    if (TooSmall()) continue;
+    event = InputEvent{};
+    if (kind == KEY_CODE_YES && ch == KEY_MOUSE) {
+      if (ReadMouse(event)) return true;
+      continue;
+    }
+    bool known = kind == KEY_CODE_YES ? DecodeFunctionKey(static_cast<int>(ch), event.key)
+                                      : DecodeCharacter(static_cast<std::uint32_t>(ch), event.key);
+    if (known) return true;
+  }
+}
+
+bool TerminalConsole::PollEvent(InputEvent& event, int timeout_ms) {
+  if (!open_) return false;
+  return NextEvent(event, timeout_ms < 0 ? 0 : timeout_ms);
+}
+
+InputEvent TerminalConsole::WaitEvent() {
+  InputEvent event;
+  if (!open_) {
+    // Given back already: nothing more comes from this terminal.
+    event.key = key::kEsc;
+    return event;
+  }
+  Present();
+  NextEvent(event, -1);
+  return event;
+}
+
+bool InstallTerminalConsole() {
+  static TerminalConsole console;
+  if (!console.Open()) return false;
+  if (installed == nullptr) {
+    installed = &console;
+    std::atexit(RestoreAtExit);
+    CatchEndingSignals();
+  }
+  SetActiveConsole(&console);
+  return true;
+}
+
+}  // namespace platform

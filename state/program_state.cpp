@@ -1,0 +1,29 @@
+#include "program_state.h"
+
+namespace state {
+
+platform::String79 DirectoryMask = "*.*";
+std::uint16_t MenuChoice = 1;
+bool QuitRequested = false;
+
+namespace {
+int argument_count = 0;
+char** argument_values = nullptr;
+}  // namespace
+
+void SetArguments(int count, char** arguments) {
+  argument_count = count;
+  argument_values = arguments;
+}
+
+int ArgumentCount() { return argument_count; }
+
+platform::String79 FirstArgument() {
+  return argument_count > 0 ? platform::String79(argument_values[0]) : platform::String79();
+}
+
+void TakeMaskFromArguments() {
+  if (argument_count == 1) DirectoryMask = FirstArgument();
+}
+
+}  // namespace state

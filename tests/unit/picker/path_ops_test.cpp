@@ -1,0 +1,206 @@
+// Path and name operations: the text rules as tables, the full form of a
+// directory and the existence test on real folders behind drive letters.
+
+#include "path_ops.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "dos.h"
+#include "dos_temp_folder.h"
+
+namespace dos = platform::dos;
+using platform::String79;
+
+namespace {
+
+struct TextCase {
+  const char* in;
+  const char* out;
+};
+
+TEST(PathOps, PathDirectory) {
+  const TextCase cases[] = {
+      {"C:\\WORK\\*.*", "C:\\WORK"}, {"C:\\*.*", "C:\\"}, {"\\*.*", "\\"},  {"C:*.*", "C:"},
+      {"*.*", ""},                   {"C:\\A\\B\\", "C:\\A\\B"},          {"A\\", "A"},
+      {":X", ":"},                   {"SUB\\X.TXT", "SUB"},                {"", ""},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(picker::PathDirectory(c.in), c.out) << c.in;
+}
+
+TEST(PathOps, PathFileName) {
+  const TextCase cases[] = {
+      {"C:\\WORK\\*.*", "*.*"}, {"C:X.TXT", "X.TXT"}, {"NAME", "NAME"},
+      {"C:\\WORK\\", ""},       {"A:", ""},           {"", ""},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(picker::PathFileName(c.in), c.out) << c.in;
+  EXPECT_EQ(picker::PathFileName("C:\\" + std::string(70, 'N')).Length(), 64u);
+}
+
+TEST(PathOps, AppendSeparatorAndJoinPath) {
+  const TextCase appended[] = {
+      {"", ""}, {"C:", "C:"}, {"C:\\", "C:\\"}, {"C:\\WORK", "C:\\WORK\\"}, {"SUB", "SUB\\"},
+  };
+  for (const TextCase& c : appended) EXPECT_EQ(picker::AppendSeparator(c.in), c.out) << c.in;
+  EXPECT_EQ(picker::AppendSeparator(std::string(79, 'X')).Length(), 79u);
+
+  struct JoinCase {
+    const char* directory;
+    const char* name;
+    const char* out;
+  } joins[] = {
+      {"C:\\WORK", "README.TXT", "C:\\WORK\\README.TXT"},
+      {"C:\\", "README.TXT", "C:\\README.TXT"},
+      {"A:", "X", "A:X"},
+      {"", "X", "X"},
+      {"C:", "ABCDEFGHIJKLMNOP", "C:ABCDEFGHIJKL"},  // the name is cut to 12
+  };
+  for (const JoinCase& c : joins) EXPECT_EQ(picker::JoinPath(c.directory, c.name), c.out) << c.name;
+  EXPECT_EQ(picker::JoinPath(std::string(75, 'D'), "NAME.TXT").Length(), 79u);
+}
+
+TEST(PathOps, WildcardsAndTheAllFilesPattern) {
+  struct WildCase {
+    const char* path;
+    bool wild;
+  } wild[] = {
+      {"C:\\WORK\\*.*", true}, {"A?.TXT", true}, {"C:\\W?RK\\FILE", false}, {"C:\\WORK", false}, {"", false},
+  };
+  for (const WildCase& c : wild) EXPECT_EQ(picker::HasWildcards(c.path), c.wild) << c.path;
+
+  const TextCase cases[] = {
+      {"C:\\WORK", "C:\\WORK\\*.*"}, {"C:\\WORK\\", "C:\\WORK\\*.*"}, {"A:", "A:*.*"},
+      {"", "*.*"},                   {"*.BAK", "*.BAK"},              {"C:\\W?RK", "C:\\W?RK"},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(picker::AddAllFilesPattern(c.in), c.out) << c.in;
+}
+
+TEST(PathOps, ExtensionOf) {
+  const TextCase cases[] = {
+      {"C:\\WORK.OLD\\README", ""}, {"README.TXT", "TXT"}, {"INDEX.HTML", "HTM"},
+      {"README.", ""},              {"README", ""},        {"C:\\A.B\\C.D", "D"},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(picker::ExtensionOf(c.in), c.out) << c.in;
+}
+
+TEST(PathOps, TrimTrailing) {
+  const TextCase cases[] = {
+      {"ABC  \t\x01", "ABC"}, {"   ", ""}, {"A B", "A B"}, {" A", " A"}, {"AB\xFF", "AB\xFF"}, {"", ""},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(picker::TrimTrailing(String79(c.in)), c.out) << c.in;
+}
+
+TEST(PathOps, CaseConversion) {
+  struct CharCase {
+    unsigned char from;
+    unsigned char upper;
+  } uppers[] = {
+      {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'1', '1'},   {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
+      {0x86, 0x8F}, {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}, {0x83, 'A'},  {0x85, 'A'},
+      {0xA0, 'A'},  {0xA6, 'A'},  {0x88, 'E'},  {0x89, 'E'},  {0x8A, 'E'},  {0x8B, 'I'},  {0x8C, 'I'},
+      {0x8D, 'I'},  {0xA1, 'I'},  {0x93, 'O'},  {0x95, 'O'},  {0xA2, 'O'},  {0xA7, 'O'},  {0x96, 'U'},
+      {0x97, 'U'},  {0xA3, 'U'},  {0x98, 'Y'},  {0x9A, 0x9A}, {0xE1, 0xE1}, {0x7B, 0x7B},
+  };
+  for (const CharCase& c : uppers) EXPECT_EQ(picker::UpperChar(c.from), c.upper) << int(c.from);
+
+  // Lower case undoes exactly the 26 letters and the eight code page pairs.
+  int changed = 0;
+  for (int c = 0; c < 256; ++c) {
+    unsigned char lower = picker::LowerChar(static_cast<unsigned char>(c));
+    if (lower == c) continue;
+    ++changed;
+    EXPECT_EQ(picker::UpperChar(lower), c) << c;
+  }
+  EXPECT_EQ(changed, 26 + 8);
+  EXPECT_EQ(picker::LowerChar(0x80), 0x87);
+  EXPECT_EQ(picker::LowerChar(0xA5), 0xA4);
+
+  EXPECT_EQ(picker::UpperCase(String79("c:\\work\\readme.txt")), "C:\\WORK\\README.TXT");
+  EXPECT_EQ(picker::LowerCase(platform::ShortString<12>("README.TXT")), "readme.txt");
+  EXPECT_EQ(picker::UpperCase(String79("caf\x82")), "CAF\x90");
+}
+
+std::string HostWorkingDirectory() {
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) != nullptr ? cwd : "";
+}
+
+class PathOpsOnDrives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    c_.Folder("Work");
+    c_.Folder("Work/Sub");
+    c_.File("Work/data.txt", "x");
+    chmod(c_.File("Work/locked.txt").c_str(), 0444);
+    d_.Folder("Games");
+    dos::SetCriticalErrorHook(FailingCriticalErrorHook);
+    dos::InitDrives("C=" + c_.Path() + ";D=" + d_.Path() + ";A=");
+    ASSERT_EQ(dos::ChangeDirectory("D:\\GAMES"), 0);
+    ASSERT_EQ(dos::ChangeDirectory("C:\\WORK"), 0);
+  }
+  void TearDown() override { dos::SetCriticalErrorHook(nullptr); }
+
+  void ExpectNothingMoved(const char* after) {
+    std::string directory;
+    EXPECT_EQ(dos::GetCurrentDrive(), 2) << after;
+    EXPECT_EQ(dos::GetCurrentDirectory(3, directory), 0);
+    EXPECT_EQ(directory, "WORK") << after;
+    EXPECT_EQ(dos::GetCurrentDirectory(4, directory), 0);
+    EXPECT_EQ(directory, "GAMES") << after;
+    EXPECT_EQ(HostWorkingDirectory(), c_ / "Work") << after;
+  }
+
+  TempFolder c_;
+  TempFolder d_;
+};
+
+TEST_F(PathOpsOnDrives, FullDirectoryPutsEveryCurrentDirectoryBack) {
+  const TextCase cases[] = {
+      {"", "C:\\WORK"},
+      {"..", "C:\\"},
+      {"SUB", "C:\\WORK\\SUB"},
+      {"sub\\..", "C:\\WORK"},
+      {"\\", "C:\\"},
+      {"c:\\work\\sub", "C:\\WORK\\SUB"},
+      {"D:", "D:\\GAMES"},
+      {"D:\\", "D:\\"},
+      {"d:..", "D:\\"},
+      {"Q:", "Q:"},        // no such drive: unchanged
+      {"NOPE", "NOPE"},    // no such directory: unchanged
+      {"A:", "A:\\"},      // selected, but a drive without a disk tells no directory
+      {"A:\\X", "A:\\X"},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(picker::FullDirectory(c.in), c.out) << c.in;
+    ExpectNothingMoved(c.in);
+  }
+}
+
+TEST_F(PathOpsOnDrives, FullFileName) {
+  const TextCase cases[] = {
+      {"X.TXT", "C:\\WORK\\X.TXT"},
+      {"SUB\\X.TXT", "C:\\WORK\\SUB\\X.TXT"},
+      {"..\\*.*", "C:\\*.*"},
+      {"D:Y", "D:\\GAMES\\Y"},
+      {"NOPE\\X", "NOPE\\X"},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(picker::FullFileName(c.in), c.out) << c.in;
+  ExpectNothingMoved("FullFileName");
+}
+
+TEST_F(PathOpsOnDrives, FileExistsOnlyForFilesThatOpenForWriting) {
+  struct ExistsCase {
+    const char* name;
+    bool exists;
+  } cases[] = {
+      {"DATA.TXT", true}, {"C:\\WORK\\data.txt", true}, {"LOCKED.TXT", false},  // read-only
+      {"MISSING.TXT", false}, {"SUB", false}, {"", false}, {"A:\\DATA.TXT", false},
+  };
+  for (const ExistsCase& c : cases) EXPECT_EQ(picker::FileExists(c.name), c.exists) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#pragma once
+// Helpers for the tests that run real children: a temporary folder, scripts
+// in it, a service handler that collects what a child writes, and a console
+// whose keyboard offers one key after a moment.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "console.h"
+#include "service_vector.h"
+
+namespace child_test {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-exec-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() { std::filesystem::remove_all(root_); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Root() const { return root_; }
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+
+  std::string AddFile(const std::string& name, const std::string& content, bool executable = false) const {
+    std::string path = Path(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    chmod(path.c_str(), executable ? 0755 : 0644);
+    return path;
+  }
+  std::string AddScript(const std::string& name, const std::string& body) const {
+    return AddFile(name, "#!/bin/sh\n" + body + "\n", true);
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+ private:
+  std::string root_;
+};
+
+// Runs in a folder for the length of a scope.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// Everything written to handle 1 through the vector.
+inline std::string captured;
+inline void CaptureHandler(platform::Registers& registers) {
+  if (registers.ah == platform::service::kWriteHandle && registers.bx == 1) {
+    captured.append(reinterpret_cast<const char*>(registers.ds_dx), registers.cx);
+    registers.set_ax(registers.cx);
+    registers.carry = false;
+    return;
+  }
+  platform::DefaultServiceHandler(registers);
+}
+
+// A keyboard with one key: it becomes readable on InputFd() after delay_ms,
+// as a real terminal does when the user types.
+class DelayedKeyConsole : public platform::Console {
+ public:
+  DelayedKeyConsole(std::uint16_t key, int delay_ms) : key_(key) {
+    if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) fds_[0] = fds_[1] = -1;
+    typist_ = std::thread([this, delay_ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      char byte = 1;
+      if (write(fds_[1], &byte, 1) != 1) return;
+    });
+  }
+  ~DelayedKeyConsole() override {
+    typist_.join();
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  void Present() override { ++presents; }
+  platform::InputEvent WaitEvent() override { return {}; }
+  bool PollEvent(platform::InputEvent& event, int /*timeout_ms*/) override {
+    char byte;
+    if (read(fds_[0], &byte, 1) != 1) return false;
+    event = platform::InputEvent{};
+    event.key = key_;
+    ++keys_taken;
+    return true;
+  }
+  int InputFd() const override { return fds_[0]; }
+  bool HasMouse() const override { return false; }
+  void Restore() override {}
+
+  int presents = 0;
+  int keys_taken = 0;
+
+ private:
+  std::uint16_t key_;
+  int fds_[2];
+  std::thread typist_;
+};
+
+// Counts refreshes; has no keyboard.
+class CountingConsole : public platform::Console {
+ public:
+  void Present() override { ++presents; }
+  platform::InputEvent WaitEvent() override { return {}; }
+  bool PollEvent(platform::InputEvent&, int) override { return false; }
+  int InputFd() const override { return -1; }
+  bool HasMouse() const override { return false; }
+  void Restore() override {}
+
+  int presents = 0;
+};
+
+inline double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace child_test
