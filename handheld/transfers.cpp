@@ -10,6 +10,7 @@
 #include "exit_codes.h"
 #include "progress.h"
 #include "store.h"
+#include "write_target.h"
 #include "dos.h"
 
 namespace handheld {
@@ -56,14 +57,6 @@ bool DosNameOf(const std::string& folder, const std::string& host_name, std::str
   return false;
 }
 
-// The host name to write dos_name under in folder: the file that already
-// answers to that DOS name, or the DOS name itself for a new file.
-std::string TargetHostName(const std::string& folder, const std::string& dos_name) {
-  std::string existing;
-  if (dos::FindHostName(folder, dos_name, existing)) return existing;
-  return dos_name;
-}
-
 // A name from the listing is a plain file name: no drive, no folder, no
 // wildcard, nothing that could lead out of the store.
 bool IsPlainName(std::string_view name) {
@@ -75,11 +68,17 @@ bool IsPlainName(std::string_view name) {
   return name != "." && name != "..";
 }
 
-int Copy(const std::string& source, const std::string& folder, const std::string& target_name,
-         const std::string& dos_name, const char* doing, const char* done) {
+int Copy(const std::string& source, const std::string& folder, const std::string& dos_name,
+         const char* doing, const char* done) {
+  WriteTarget target;
+  int refused = ResolveWriteTarget(folder, dos_name, target);
+  if (refused != 0) {
+    ReportFailure(dos_name + " not transferred: " + DosErrorText(refused));
+    return kExitFailed;
+  }
   Progress progress = StartProgress(std::string(doing) + " " + dos_name);
   std::string error;
-  if (!CopyThroughTemporary(source, folder, target_name, progress, error)) {
+  if (!CopyThroughTemporary(source, folder, target, progress, error)) {
     EndProgressLine(progress);
     ReportFailure(dos_name + " not transferred: " + error);
     return kExitFailed;
@@ -113,7 +112,7 @@ int TransmitFile(const std::string& store, const std::string& pc_file) {
     ReportFailure("File not found: " + pc_file);
     return kExitFailed;
   }
-  return Copy(host_path, store, TargetHostName(store, dos_name), dos_name, "Sending", "sent");
+  return Copy(host_path, store, dos_name, "Sending", "sent");
 }
 
 int ReceiveFile(const std::string& store, const std::string& name) {
@@ -132,8 +131,10 @@ int ReceiveFile(const std::string& store, const std::string& name) {
     return kExitFailed;
   }
   std::string folder = buffer.data();
-  std::string dos_name = Upper(name);
-  return Copy(store + "/" + stored, folder, TargetHostName(folder, dos_name), dos_name, "Receiving", "received");
+  // The name the stored file goes by, whatever form of it was asked for.
+  std::string dos_name;
+  if (!DosNameOf(store, stored, dos_name)) dos_name = Upper(name);
+  return Copy(store + "/" + stored, folder, dos_name, "Receiving", "received");
 }
 
 }  // namespace handheld

@@ -19,6 +19,11 @@ bool IsReadOnly(const struct stat& info, const std::string& host_path) {
   return faccessat(AT_FDCWD, host_path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
+bool IsReadOnlyHostEntry(const std::string& host_path) {
+  struct stat info {};
+  return stat(host_path.c_str(), &info) == 0 && IsReadOnly(info, host_path);
+}
+
 std::uint8_t AttributesOf(const struct stat& info, std::string_view host_name,
                           const std::string& host_path) {
   std::uint8_t attr = 0;

@@ -86,6 +86,11 @@ bool IsValidShortName(std::string_view host_name);
 // case-insensitively through the same mapping; false when there is none.
 bool FindHostName(const std::string& host_folder, std::string_view dos_name, std::string& host_name);
 
+// True when the DOS view shows the host entry read-only (01h): the process
+// cannot write it, or its mode has no write bit for anyone. A writer that
+// replaces files must refuse such a target, as DOS does.
+bool IsReadOnlyHostEntry(const std::string& host_path);
+
 // --- Directory search (services 4Eh, 4Fh) --------------------------------
 
 // The DOS rule: name and extension padded to 8 and 3 with blanks, '*'

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,26 @@ std::set<std::string> Names(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
+}
+
+fs::perms Mode(const fs::path& path) { return fs::status(path).permissions(); }
+
+std::time_t ModifiedAt(const fs::path& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_mtime : -1;
+}
+
+void SetModified(const fs::path& path, std::time_t when) {
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// A pid that no process has: a child that has ended and been reaped.
+pid_t EndedPid() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
 }
 
 std::vector<std::string> SplitCrLf(const std::string& text) {
@@ -268,6 +289,101 @@ TEST_F(HandheldTest, InterruptedCopyLeavesNothingBehind) {
   EXPECT_NE(run.exit_code, 0);
   EXPECT_EQ(Names(store_), std::set<std::string>{"BIG.BIN"});
   EXPECT_EQ(ReadAll(store_ / "BIG.BIN"), "the old copy");
+}
+
+// A DOS name that a long file answers to only through its alias never
+// picks that file as the target: a new file is made under the DOS name.
+TEST_F(HandheldTest, AnAliasNeverPicksTheFileToReplace) {
+  WriteFile(work_ / "My Long Thesis.txt", "three years of work");
+  WriteFile(store_ / "MYLONG~1.TXT", "a stored note");
+  FtRun receive = Run({"/R", "MYLONG~1.TXT"});
+  EXPECT_EQ(receive.exit_code, 0) << receive.err;
+  EXPECT_EQ(ReadAll(work_ / "My Long Thesis.txt"), "three years of work");
+  EXPECT_EQ(ReadAll(work_ / "MYLONG~1.TXT"), "a stored note");
+
+  WriteFile(store_ / "Another Long Name.txt", "stored long file");
+  WriteFile(work_ / "anothe~1.txt", "sent from the PC");
+  FtRun transmit = Run({"/T", "ANOTHE~1.TXT"});
+  EXPECT_EQ(transmit.exit_code, 0) << transmit.err;
+  EXPECT_EQ(ReadAll(store_ / "Another Long Name.txt"), "stored long file");
+  EXPECT_EQ(ReadAll(store_ / "ANOTHE~1.TXT"), "sent from the PC");
+}
+
+// A read-only target (no write bit: read-only for the superuser too) is
+// refused both ways and stays as it was, mode included.
+TEST_F(HandheldTest, ReadOnlyTargetIsRefusedAndUntouched) {
+  WriteFile(store_ / "KEEP.TXT", "stored");
+  WriteFile(work_ / "KEEP.TXT", "on the PC");
+  WriteFile(store_ / "OTHER.TXT", "other stored");
+  WriteFile(work_ / "other.txt", "other on the PC");
+  struct Case {
+    std::vector<std::string> args;
+    fs::path target;
+    std::string content;
+  };
+  const Case cases[] = {
+      {{"/R", "KEEP.TXT"}, work_ / "KEEP.TXT", "on the PC"},
+      {{"/T", "OTHER.TXT"}, store_ / "OTHER.TXT", "other stored"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    fs::permissions(c.target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    FtRun run = Run(c.args);
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_NE(run.err.find("Access denied"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadAll(c.target), c.content);
+    EXPECT_EQ(Mode(c.target), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  EXPECT_EQ(Names(store_), (std::set<std::string>{"KEEP.TXT", "OTHER.TXT"}));
+  EXPECT_EQ(Names(work_), (std::set<std::string>{"KEEP.TXT", "other.txt"}));
+}
+
+// A replaced file keeps its permissions; a copy keeps its source's time.
+TEST_F(HandheldTest, CopiesKeepTheSourceTimeAndAReplacedFileItsMode) {
+  const std::time_t sent_at = 981'201'234;  // February 2001
+  const std::time_t stored_at = 1'234'567'890;
+  WriteFile(work_ / "SENT.TXT", "sent");
+  SetModified(work_ / "SENT.TXT", sent_at);
+  WriteFile(store_ / "SENT.TXT", "older copy");
+  fs::permissions(store_ / "SENT.TXT", fs::perms::owner_read | fs::perms::owner_write);
+  WriteFile(store_ / "FETCHED.TXT", "fetched");
+  SetModified(store_ / "FETCHED.TXT", stored_at);
+
+  FtRun transmit = Run({"/T", "SENT.TXT"});
+  ASSERT_EQ(transmit.exit_code, 0) << transmit.err;
+  FtRun receive = Run({"/R", "FETCHED.TXT"});
+  ASSERT_EQ(receive.exit_code, 0) << receive.err;
+  EXPECT_EQ(ReadAll(store_ / "SENT.TXT"), "sent");
+  EXPECT_EQ(ModifiedAt(store_ / "SENT.TXT"), sent_at);
+  EXPECT_EQ(Mode(store_ / "SENT.TXT"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ModifiedAt(work_ / "FETCHED.TXT"), stored_at);
+}
+
+// A killed ft cannot clean up: its temporary file carries its pid, and the
+// next ft that writes into that folder removes it. A temporary file whose
+// writer still runs stays.
+TEST_F(HandheldTest, KilledWritersLeftoverIsRemovedByTheNextWrite) {
+  WriteFile(work_ / "BIG.BIN", std::string(200000, 'b'));
+  pid_t pid = Start({"/T", "BIG.BIN"}, {}, "100");
+  std::set<std::string> names;
+  for (int i = 0; i < 500 && names.empty(); ++i) {
+    names = Names(store_);
+    if (names.empty()) usleep(10000);
+  }
+  ASSERT_EQ(names.size(), 1u) << "no temporary file appeared";
+  kill(pid, SIGKILL);
+  Finish(pid);
+  const std::string leftover = *Names(store_).begin();
+  EXPECT_TRUE(leftover.starts_with(".ft-" + std::to_string(pid) + "-")) << leftover;
+
+  const std::string running_writer = ".ft-" + std::to_string(getpid()) + "-Ab12Cd";
+  const std::string ended_writer = ".ft-" + std::to_string(EndedPid()) + "-Xy34Zw";
+  WriteFile(store_ / running_writer, "a copy under way");
+  WriteFile(store_ / ended_writer, "left by a killed writer");
+  WriteFile(work_ / "SMALL.TXT", "small");
+  FtRun run = Run({"/T", "SMALL.TXT"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(Names(store_), (std::set<std::string>{"SMALL.TXT", running_writer}));
 }
 
 TEST_F(HandheldTest, BadArgumentsFailWithOneLine) {

@@ -1,0 +1,47 @@
+#pragma once
+// Writes one file into a host folder so that no failure destroys anything:
+// the bytes go to a temporary file beside the target, are flushed to the
+// disk, and only then is the file put in place, replacing the target only
+// when the write target says so. A temporary file is named
+// ".ft-PID-XXXXXX": the leading dot keeps it out of the listings, and the
+// writer's pid lets a later writer remove what a killed one left behind.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "write_target.h"
+
+namespace handheld {
+
+struct SafeWrite {
+  std::string folder;
+  WriteTarget target;
+  std::string temporary;  // path of the temporary file, empty when there is none
+  int fd = -1;
+  mode_t mode = 0;  // the finished file's mode
+};
+
+// The pid in a temporary file's name; false for any other name.
+bool TemporaryWriter(std::string_view host_name, pid_t& pid);
+// Removes the temporary files in folder whose writer is no longer running.
+void RemoveStaleTemporaries(const std::string& folder);
+
+// Removes stale temporary files, then opens a new temporary file in folder.
+// Until the write is finished or abandoned, an interrupting signal (Ctrl-C,
+// a closed terminal, SIGTERM) removes it. On failure error holds the reason.
+bool BeginSafeWrite(const std::string& folder, const WriteTarget& target, SafeWrite& write,
+                    std::string& error);
+bool WriteBytes(SafeWrite& write, const char* data, std::size_t size, std::string& error);
+// Gives the file its mode and the modification time modified, flushes it,
+// and puts it in place: over the target when it replaces one, otherwise
+// under a name that nothing may hold yet. The temporary file is gone
+// afterwards, whether this succeeds or not.
+bool FinishSafeWrite(SafeWrite& write, const struct timespec& modified, std::string& error);
+// Removes the temporary file of a write that is given up.
+void AbandonSafeWrite(SafeWrite& write);
+
+}  // namespace handheld
