@@ -77,6 +77,13 @@ bool IsReadOnly(const struct stat& info, const std::string& host_path);
 // Modification time as a DOS date and time in local time, clamped to 1980-2107.
 void PackDateTime(std::time_t when, std::uint16_t& date, std::uint16_t& time);
 
+// The mapping of MapFolder over names already read, with no host call: each
+// entry's host_name in, its dos_name out.
+void MapNames(std::vector<NameEntry>& entries);
+// The entry a DOS name stands for among mapped entries, compared
+// case-insensitively; nullptr when there is none.
+const NameEntry* FindMappedName(const std::vector<NameEntry>& entries, std::string_view dos_name);
+
 // ASCII upper case, as DOS names compare.
 std::string UpperAscii(std::string_view text);
 // A host name in 8.3 form without a number: the name itself when it is valid,

@@ -108,7 +108,11 @@ bool ReadFolder(const std::string& host_folder, std::vector<NameEntry>& entries)
 
 bool MapFolder(const std::string& host_folder, std::vector<NameEntry>& entries) {
   if (!ReadFolder(host_folder, entries)) return false;
+  MapNames(entries);
+  return true;
+}
 
+void MapNames(std::vector<NameEntry>& entries) {
   // Valid names first: each upper-cased name goes to the first of its host
   // names in byte order; the later case-variants need aliases.
   TakenNames taken(entries);
@@ -145,20 +149,23 @@ bool MapFolder(const std::string& host_folder, std::vector<NameEntry>& entries) 
     AliasParts(entries[index].host_name, base, extension);
     numbers.Give(base, extension, index);
   }
-  return true;
+}
+
+const NameEntry* FindMappedName(const std::vector<NameEntry>& entries, std::string_view dos_name) {
+  const std::string wanted = UpperAscii(dos_name);
+  for (const NameEntry& entry : entries) {
+    if (!entry.dos_name.empty() && entry.dos_name == wanted) return &entry;
+  }
+  return nullptr;
 }
 
 bool FindHostName(const std::string& host_folder, std::string_view dos_name, std::string& host_name) {
   std::vector<NameEntry> entries;
   if (!MapFolder(host_folder, entries)) return false;
-  const std::string wanted = UpperAscii(dos_name);
-  for (const NameEntry& entry : entries) {
-    if (!entry.dos_name.empty() && entry.dos_name == wanted) {
-      host_name = entry.host_name;
-      return true;
-    }
-  }
-  return false;
+  const NameEntry* found = FindMappedName(entries, dos_name);
+  if (found == nullptr) return false;
+  host_name = found->host_name;
+  return true;
 }
 
 }  // namespace platform::dos
