@@ -24,11 +24,37 @@ bool listing_run_failed = false;
 platform::String79 LineBuffer;
 platform::String79 SwapBuffer;
 
-void ReadLineOrDie(dos::TextFile& file, std::string_view file_name) {
+int ReadLine(dos::TextFile& file) {
   std::string line;
   int error = dos::TextReadLine(file, line, platform::String79::kMaxLength);
-  if (error != 0) platform::RuntimeError(error, "read " + std::string(file_name));
   LineBuffer = line;
+  return error;
+}
+
+// Reads the open file into the listing; the first failure comes back.
+ListingFileError ReadLines(dos::TextFile& file, std::string_view file_name) {
+  for (int i = 0; i < kHeadingLines; ++i) {
+    if (int error = ReadLine(file); error != 0) return {error, "read " + std::string(file_name)};
+  }
+
+  // The line read last is held back until the next one arrives: the file's
+  // last line is the closing one, not a name. Names beyond the table's 200
+  // entries are read and echoed but not kept.
+  bool holding = false;
+  platform::String79 held;
+  while (!dos::TextEof(file)) {
+    if (int error = ReadLine(file); error != 0) return {error, "read " + std::string(file_name)};
+    if (int error = platform::StdWriteLine(LineBuffer.View()); error != 0) {
+      return {error, "write to the standard output"};
+    }
+    if (holding && SafeHandheldName(held.View()) && ListingCount < kTableSize) {
+      HandheldListing[++ListingCount] = held;
+    }
+    held = LineBuffer;
+    holding = true;
+  }
+  if (holding && ListingCount < kTableSize) HandheldListing[ListingCount + 1] = held;
+  return {};
 }
 
 // Unsigned byte order; a string that begins another is the smaller.
@@ -49,31 +75,22 @@ bool SafeHandheldName(std::string_view line) {
   return true;
 }
 
-void ReadListingFile(std::string_view file_name) {
-  dos::TextFile file;
-  int error = dos::TextOpen(file, file_name);
-  if (error != 0) platform::RuntimeError(error, "open " + std::string(file_name));
-  for (int i = 0; i < kHeadingLines; ++i) ReadLineOrDie(file, file_name);
-
-  // The line read last is held back until the next one arrives: the file's
-  // last line is the closing one, not a name. Names beyond the table's 200
-  // entries are read and echoed but not kept.
+ListingFileError ReadAndDeleteListingFile(std::string_view file_name) {
   ListingCount = 0;
-  bool holding = false;
-  platform::String79 held;
-  while (!dos::TextEof(file)) {
-    ReadLineOrDie(file, file_name);
-    platform::WriteLineOrDie(LineBuffer);
-    if (holding && SafeHandheldName(held) && ListingCount < kTableSize) {
-      HandheldListing[++ListingCount] = held;
-    }
-    held = LineBuffer;
-    holding = true;
-  }
-  if (holding && ListingCount < kTableSize) HandheldListing[ListingCount + 1] = held;
+  dos::TextFile file;
+  if (int error = dos::TextOpen(file, file_name); error != 0) return {error, "open " + std::string(file_name)};
+  ListingFileError failure = ReadLines(file, file_name);
+  int error = dos::TextClose(file);
+  if (failure.error != 0) return failure;
+  if (error != 0) return {error, "close " + std::string(file_name)};
+  error = dos::DeleteFile(file_name);
+  if (error != 0) return {error, "delete " + std::string(file_name)};
+  return {};
+}
 
-  error = dos::TextClose(file);
-  if (error != 0) platform::RuntimeError(error, "close " + std::string(file_name));
+void ReadListingFile(std::string_view file_name) {
+  ListingFileError failure = ReadAndDeleteListingFile(file_name);
+  if (failure.error != 0) platform::RuntimeError(failure.error, failure.operation);
 }
 
 void ReadHandheldListing() {
@@ -84,8 +101,6 @@ void ReadHandheldListing() {
   int result = platform::RunCommand(ListingCommand(state::DirectoryMask), true);
   listing_run_failed = result != 0 || platform::LastChildExitCode() != 0;
   ReadListingFile(kListingFile);
-  int error = dos::DeleteFile(kListingFile);
-  if (error != 0) platform::RuntimeError(error, std::string("delete ") + kListingFile);
 
   if (made) {
     platform::RemoveTopWindow();

@@ -4,6 +4,7 @@
 // back into HandheldListing (each line echoed in the window "Receiving"),
 // deleted, and the names sorted.
 
+#include <string>
 #include <string_view>
 
 namespace transfer {
@@ -13,10 +14,19 @@ void ReadHandheldListing();
 // non-zero exit code (the handheld not responding, say).
 bool ListingRunFailed();
 
-// Reads the listing file: four heading lines skipped, every further line
-// echoed to the standard output, the last line dropped as the closing one.
-// Every file operation and echo that fails ends the program with a run-time
-// error.
+// What stopped the reading of the listing file; error 0 when nothing did.
+struct ListingFileError {
+  int error = 0;
+  std::string operation;  // as the run-time error names it, "read QUORVEL.VQK"
+};
+
+// Reads the listing file and deletes it: four heading lines skipped, every
+// further line echoed to the standard output, the last line dropped as the
+// closing one. The first file operation or echo that fails ends the reading
+// and is answered (the file then stays).
+ListingFileError ReadAndDeleteListingFile(std::string_view file_name);
+
+// The same, ending the program with a run-time error when anything fails.
 void ReadListingFile(std::string_view file_name);
 
 // A line that could change what the fetch command does (a redirection or

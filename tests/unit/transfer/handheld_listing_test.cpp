@@ -114,6 +114,23 @@ TEST_F(ListingFileTest, AFailingEchoIsARuntimeError) {
   EXPECT_EXIT(Read(kHeading + "A\r\nend\r\n"), ::testing::ExitedWithCode(101), "Runtime error 101");
 }
 
+TEST_F(ListingFileTest, BelowTheRuntimeErrorAFailureIsAnsweredAndTheProgramGoesOn) {
+  ListingFileError missing = ReadAndDeleteListingFile("NOFILE.VQK");
+  EXPECT_EQ(missing.error, 2);
+  EXPECT_EQ(missing.operation, "open NOFILE.VQK");
+
+  std::ofstream(folder_ + "/LISTING.TXT", std::ios::binary) << kHeading << "A\r\nend\r\n";
+  platform::SetStdOutputError(101);
+  ListingFileError echo = ReadAndDeleteListingFile("LISTING.TXT");
+  EXPECT_EQ(echo.error, 101);
+  EXPECT_EQ(echo.operation, "write to the standard output");
+  EXPECT_EQ(access((folder_ + "/LISTING.TXT").c_str(), F_OK), 0) << "a failed reading deletes nothing";
+
+  platform::SetStdOutputError(0);
+  EXPECT_EQ(ReadAndDeleteListingFile("LISTING.TXT").error, 0);
+  EXPECT_NE(access((folder_ + "/LISTING.TXT").c_str(), F_OK), 0) << "a whole reading deletes the file";
+}
+
 TEST(SortListing, OrdersByUnsignedBytesCaseSensitively) {
   const std::vector<std::string> in = {"b", "B", "a", "A1", "\x81" "x", "A", " z"};
   const std::vector<std::string> out = {" z", "A", "A1", "B", "a", "b", "\x81" "x"};
