@@ -1,0 +1,240 @@
+#include "adapter_link.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "adapter_bytes.h"
+#include "board_block_decoder.h"
+
+namespace handheld {
+namespace {
+
+constexpr std::size_t kMaxBlock = 65535;
+constexpr std::size_t kMaxInitText = 200;
+constexpr std::chrono::milliseconds kWriteWait{3000};
+
+std::string Hex(std::uint8_t byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02Xh", byte);
+  return text;
+}
+
+}  // namespace
+
+AdapterLink::AdapterLink(std::unique_ptr<SerialChannel> channel, std::string device)
+    : channel_(std::move(channel)), device_(std::move(device)) {}
+
+LinkStatus AdapterLink::Fail(LinkStatus status) {
+  broken_ = status;
+  return status;
+}
+
+LinkStatus AdapterLink::Out(std::span<const std::uint8_t> bytes) {
+  if (channel_->Write(bytes, kWriteWait)) return {};
+  return Fail({LinkError::kPortClosed, "the adapter board on " + device_ + " takes no more bytes (unplugged?)"});
+}
+
+LinkStatus AdapterLink::ReadFailure(SerialRead result, const char* waiting_for) {
+  if (result == SerialRead::kClosed) {
+    return Fail({LinkError::kPortClosed, "the adapter board on " + device_ + " went away (unplugged?)"});
+  }
+  return Fail({LinkError::kNotResponding,
+               "the adapter board on " + device_ + " did not answer in time (" + waiting_for + ")"});
+}
+
+LinkStatus AdapterLink::Refusal(std::uint8_t code) {
+  std::string nak = "NAK " + std::to_string(code) + ", " + std::string(BoardNakName(code));
+  if (code == kBoardNakTimeout) {
+    return {LinkError::kNotResponding, "the adapter board had no answer from the handheld (" + nak + ")"};
+  }
+  return {LinkError::kTransmission, "the adapter board answered " + nak};
+}
+
+LinkStatus AdapterLink::AwaitAck(const char* after, std::chrono::milliseconds wait) {
+  std::uint8_t byte = 0;
+  SerialRead result = channel_->Read(byte, wait);
+  if (result != SerialRead::kByte) return ReadFailure(result, after);
+  if (byte == kBoardAck) return {};
+  if (byte != kBoardNak) {
+    return Fail({LinkError::kTransmission,
+                 "the adapter board answered " + Hex(byte) + " to " + after + " instead of ACK or NAK"});
+  }
+  result = channel_->Read(byte, kBoardOwnAnswerWait);
+  if (result != SerialRead::kByte) return ReadFailure(result, "the code after a NAK");
+  return Refusal(byte);
+}
+
+bool AdapterLink::Synchronise() {
+  channel_->DiscardInput();
+  const std::uint8_t syn[] = {kBoardSyn};
+  for (int attempt = 0; attempt < kBoardSyncTries; ++attempt) {
+    if (!Out(syn).ok()) return false;
+    auto deadline = std::chrono::steady_clock::now() + kBoardSyncWait;
+    bool skip_code = false;
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      std::uint8_t byte = 0;
+      SerialRead result = channel_->Read(byte, left);
+      if (result == SerialRead::kClosed) {
+        ReadFailure(result, "SYN");
+        return false;
+      }
+      if (result == SerialRead::kTimeout) break;
+      if (skip_code) {
+        skip_code = false;
+      } else if (byte == kBoardNak) {
+        skip_code = true;
+      } else if (byte == kBoardSyn) {
+        return true;
+      }
+      // Anything else is what a boot loader leaves on the line.
+    }
+  }
+  return false;
+}
+
+AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) {
+  const std::uint8_t command[] = {kBoardSoh, kBoardInit};
+  if (!(status = Out(command)).ok()) {
+    message = status.detail;
+    return AdapterStartFailure::kLink;
+  }
+  auto wrong = [&](const std::string& what) {
+    status = Fail({LinkError::kPortClosed, what});
+    message = "the adapter board on " + device_ + " " + what + ": flash " + std::string(kBoardFirmwareToFlash) +
+              " (see the README, Using the USB adapter)";
+    return AdapterStartFailure::kWrongFirmware;
+  };
+  auto read = [&](std::uint8_t& byte) {
+    SerialRead result = channel_->Read(byte, kBoardOwnAnswerWait);
+    if (result == SerialRead::kByte) return true;
+    status = ReadFailure(result, "Init");
+    message = status.detail;
+    return false;
+  };
+  std::uint8_t byte = 0;
+  // A late answer to an earlier SYN may still be on its way.
+  do {
+    if (!read(byte)) return AdapterStartFailure::kLink;
+  } while (byte == kBoardSyn);
+  if (byte == kBoardNak) {
+    if (!read(byte)) return AdapterStartFailure::kLink;
+    return wrong("refused Init with NAK " + std::to_string(byte));
+  }
+  if (byte != kBoardSoh) return wrong("answered Init with " + Hex(byte));
+  std::uint8_t high = 0, low = 0, packet = 0, stx = 0;
+  if (!read(high) || !read(low) || !read(packet) || !read(stx)) return AdapterStartFailure::kLink;
+  if (high != 1) {
+    return wrong("runs firmware " + std::to_string(high) + "." + std::to_string(low) + ", ft speaks 1.x");
+  }
+  if (stx != kBoardStx || packet == 0) return wrong("answered Init not as firmware 1.x does");
+  for (std::size_t length = 0;; ++length) {
+    if (!read(byte)) return AdapterStartFailure::kLink;
+    if (byte == kBoardEtx) break;
+    if (length == kMaxInitText) return wrong("answered Init with an endless line");
+  }
+  packet_size_ = packet < kBoardMaxPacket ? packet : kBoardMaxPacket;
+  return AdapterStartFailure::kNone;
+}
+
+AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message) {
+  if (!Synchronise()) {
+    if (!broken_.ok()) {
+      status = broken_;
+      message = status.detail;
+      return AdapterStartFailure::kLink;
+    }
+    status = Fail({LinkError::kPortClosed, "no answer to SYN"});
+    message = "the adapter board on " + device_ + " does not answer: is it plugged in and flashed with " +
+              std::string(kBoardFirmwareToFlash) + " (see the README, Using the USB adapter)?";
+    return AdapterStartFailure::kSilent;
+  }
+  AdapterStartFailure failure = Init(status, message);
+  if (failure != AdapterStartFailure::kNone) return failure;
+  const std::uint8_t command[] = {kBoardSoh, kBoardWait};
+  if ((status = Out(command)).ok()) status = AwaitAck("Wait for the handheld", kBoardFirstByteWait);
+  if (!status.ok()) {
+    // Even a clean refusal leaves a board that was never ready for blocks.
+    Fail(status);
+    message = status.detail;
+    return AdapterStartFailure::kLink;
+  }
+  return AdapterStartFailure::kNone;
+}
+
+LinkStatus AdapterLink::SendBlock(std::span<const std::uint8_t> block) {
+  if (!broken_.ok()) return broken_;
+  if (packet_size_ == 0) return {LinkError::kPortClosed, "the adapter board has not been started"};
+  if (block.empty() || block.size() > kMaxBlock) {
+    return {LinkError::kTransmission, "a block of " + std::to_string(block.size()) + " bytes cannot be sent"};
+  }
+  const std::uint8_t command[] = {kBoardSoh, kBoardSendBlock, static_cast<std::uint8_t>(block.size() & 0xFF),
+                                  static_cast<std::uint8_t>(block.size() >> 8)};
+  LinkStatus status = Out(command);
+  if (status.ok()) status = AwaitAck("the block's length", kBoardFirstByteWait);
+  while (status.ok() && !block.empty()) {
+    std::span<const std::uint8_t> packet = block.first(block.size() < packet_size_ ? block.size() : packet_size_);
+    block = block.subspan(packet.size());
+    status = Out(packet);
+    if (status.ok()) status = AwaitAck("a packet", kBoardFirstByteWait);
+  }
+  if (status.ok()) status = AwaitAck("the end of the block", kBoardFirstByteWait);
+  return status;
+}
+
+bool AdapterLink::DrainCancelledBlock() {
+  bool escaped = false;
+  bool after_nak = false;
+  for (;;) {
+    std::uint8_t byte = 0;
+    if (channel_->Read(byte, kBoardLaterByteWait) != SerialRead::kByte) return false;
+    if (after_nak) return true;
+    if (escaped) {
+      escaped = false;
+    } else if (byte == kBoardDle) {
+      escaped = true;
+    } else if (byte == kBoardNak) {
+      after_nak = true;
+    } else if (byte == kBoardEtx) {
+      return true;
+    }
+  }
+}
+
+LinkStatus AdapterLink::ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) {
+  if (!broken_.ok()) return broken_;
+  if (packet_size_ == 0) return {LinkError::kPortClosed, "the adapter board has not been started"};
+  const std::uint8_t command[] = {kBoardSoh, kBoardReceiveBlock};
+  LinkStatus status = Out(command);
+  if (!status.ok()) return status;
+  BoardBlockDecoder decoder(max_length < kMaxBlock ? max_length : kMaxBlock);
+  for (;;) {
+    std::uint8_t byte = 0;
+    SerialRead result = channel_->Read(byte, decoder.started() ? kBoardLaterByteWait : kBoardFirstByteWait);
+    if (result != SerialRead::kByte) return ReadFailure(result, decoder.started() ? "inside a block" : "a block");
+    switch (decoder.Feed(byte)) {
+      case BoardBlockDecoder::Step::kMore:
+        continue;
+      case BoardBlockDecoder::Step::kComplete:
+        if (decoder.block().empty()) return {LinkError::kTransmission, "the adapter board passed on an empty block"};
+        block = std::move(decoder.block());
+        return {};
+      case BoardBlockDecoder::Step::kRefused:
+        return Refusal(decoder.refusal_code());
+      case BoardBlockDecoder::Step::kTooLong:
+      case BoardBlockDecoder::Step::kBroken: {
+        // Stop the board rather than read the rest of a block that is lost.
+        LinkStatus failure{LinkError::kTransmission,
+                           decoder.problem().empty()
+                               ? "a block longer than " + std::to_string(max_length) + " bytes"
+                               : "the adapter board sent " + decoder.problem()};
+        const std::uint8_t cancel[] = {kBoardCan};
+        if (!Out(cancel).ok() || !DrainCancelledBlock()) return Fail(failure);
+        return failure;
+      }
+    }
+  }
+}
+
+}  // namespace handheld

@@ -1,0 +1,123 @@
+#include "serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace handheld {
+namespace {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+int MillisecondsLeft(Deadline deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+// Waits for events on fd until deadline; the events that came, 0 on time-out,
+// -1 on a failed poll.
+int PollUntil(int fd, short events, Deadline deadline) {
+  for (;;) {
+    pollfd entry{fd, events, 0};
+    int ready = poll(&entry, 1, MillisecondsLeft(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return -1;
+    return ready == 0 ? 0 : entry.revents;
+  }
+}
+
+bool SetUp(int fd, std::string& reason) {
+  termios settings{};
+  if (tcgetattr(fd, &settings) != 0) {
+    reason = "cannot set up";
+    return false;
+  }
+  cfmakeraw(&settings);
+  settings.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS);
+  settings.c_cflag |= CS8 | CLOCAL | CREAD;
+  settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  if (cfsetispeed(&settings, B115200) != 0 || cfsetospeed(&settings, B115200) != 0 ||
+      tcsetattr(fd, TCSANOW, &settings) != 0) {
+    reason = "cannot set up";
+    return false;
+  }
+  // Data terminal ready and request to send up, as a terminal program keeps
+  // them; a device without modem lines (a pseudo-terminal) refuses, which is
+  // no fault.
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  (void)ioctl(fd, TIOCMBIS, &lines);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, int& errno_value, std::string& reason) {
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    errno_value = errno;
+    reason = "cannot open";
+    return nullptr;
+  }
+  if (!SetUp(fd, reason)) {
+    errno_value = errno;
+    close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<SerialPort>(new SerialPort(fd));
+}
+
+SerialPort::~SerialPort() { close(fd_); }
+
+SerialRead SerialPort::Read(std::uint8_t& byte, std::chrono::milliseconds wait) {
+  if (next_ < buffered_) {
+    byte = buffer_[next_++];
+    return SerialRead::kByte;
+  }
+  Deadline deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    ssize_t count = read(fd_, buffer_, sizeof buffer_);
+    if (count > 0) {
+      buffered_ = static_cast<std::size_t>(count);
+      next_ = 1;
+      byte = buffer_[0];
+      return SerialRead::kByte;
+    }
+    // End of file: the other end is gone (a pseudo-terminal's master closed).
+    if (count == 0) return SerialRead::kClosed;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return SerialRead::kClosed;
+    int events = PollUntil(fd_, POLLIN, deadline);
+    if (events == 0) return SerialRead::kTimeout;
+    if (events < 0 || (events & POLLNVAL)) return SerialRead::kClosed;
+    // POLLHUP or POLLERR: the read says whether anything is left.
+  }
+}
+
+bool SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds wait) {
+  while (!bytes.empty()) {
+    ssize_t count = write(fd_, bytes.data(), bytes.size());
+    if (count > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(count));
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    int events = PollUntil(fd_, POLLOUT, std::chrono::steady_clock::now() + wait);
+    if (events <= 0 || (events & (POLLHUP | POLLERR | POLLNVAL))) return false;
+  }
+  return true;
+}
+
+void SerialPort::DiscardInput() {
+  buffered_ = next_ = 0;
+  tcflush(fd_, TCIFLUSH);
+}
+
+}  // namespace handheld
