@@ -1,0 +1,268 @@
+#include "board_simulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "adapter_bytes.h"
+
+namespace adapter_sim {
+namespace {
+
+using handheld::kBoardAck;
+using handheld::kBoardCan;
+using handheld::kBoardDle;
+using handheld::kBoardEtx;
+using handheld::kBoardNak;
+using handheld::kBoardSoh;
+using handheld::kBoardStx;
+using handheld::kBoardSyn;
+
+constexpr char kInitText[] = "simulated adapter board";
+// How often the board looks whether the port has been opened: a
+// pseudo-terminal says when its device is closed, not when it is opened.
+constexpr int kOpeningPoll_ms = 5;
+// The data of a received block goes out in pieces this long, so that a CAN
+// from the PC is noticed in the middle.
+constexpr std::size_t kReceivePiece = 32;
+
+bool Escaped(std::uint8_t byte) {
+  return byte == kBoardDle || byte == kBoardSyn || byte == kBoardCan || byte == kBoardEtx || byte == kBoardNak;
+}
+
+}  // namespace
+
+BoardSimulator::BoardSimulator(BoardHandheld& handheld, BoardFaults faults) : handheld_(handheld), faults_(faults) {}
+
+BoardSimulator::~BoardSimulator() {
+  if (thread_.joinable()) {
+    char stop = 1;
+    (void)!write(stop_pipe_[1], &stop, 1);
+    thread_.join();
+  }
+  for (int fd : stop_pipe_) {
+    if (fd >= 0) close(fd);
+  }
+  if (master_fd_ >= 0) close(master_fd_);
+}
+
+bool BoardSimulator::Start(std::string& error) {
+  master_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_fd_ < 0 || grantpt(master_fd_) != 0 || unlockpt(master_fd_) != 0 || pipe2(stop_pipe_, O_CLOEXEC) != 0) {
+    error = std::string("no pseudo-terminal: ") + std::strerror(errno);
+    return false;
+  }
+  device_ = ptsname(master_fd_);
+  // Opened and closed once, the terminal reports a hang-up until the next
+  // opening: that is how the board sees ft open the port.
+  int slave = open(device_.c_str(), O_RDWR | O_NOCTTY);
+  if (slave < 0) {
+    error = "cannot open " + device_ + ": " + std::strerror(errno);
+    return false;
+  }
+  close(slave);
+  fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void BoardSimulator::Run() {
+  while (AwaitOpening()) {
+    ++openings_;
+    muted_ = faults_.silent;
+    block_command_ = -1;
+    handheld_.StartSession();
+    IgnoreFor(faults_.reset_time);
+    Serve();
+    handheld_.EndSession();
+    if (unplugged_) return;
+  }
+}
+
+bool BoardSimulator::AwaitOpening() {
+  for (;;) {
+    pollfd master{master_fd_, POLLIN, 0};
+    if (poll(&master, 1, 0) >= 0 && !(master.revents & POLLHUP)) return true;
+    // Whatever the last session left unread goes with it.
+    std::uint8_t rest[256];
+    while (read(master_fd_, rest, sizeof rest) > 0) {
+    }
+    pollfd stop{stop_pipe_[0], POLLIN, 0};
+    if (poll(&stop, 1, kOpeningPoll_ms) > 0) return false;
+  }
+}
+
+void BoardSimulator::IgnoreFor(std::chrono::milliseconds length) {
+  auto until = std::chrono::steady_clock::now() + length;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd fds[2] = {{master_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
+    if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
+    if (fds[1].revents) return;
+    std::uint8_t ignored[256];
+    if (read(master_fd_, ignored, sizeof ignored) <= 0 && (fds[0].revents & POLLHUP)) return;
+  }
+}
+
+BoardSimulator::Read BoardSimulator::Next(std::uint8_t& byte) {
+  for (;;) {
+    ssize_t count = read(master_fd_, &byte, 1);
+    if (count == 1) return Read::kByte;
+    if (count < 0 && errno == EINTR) continue;
+    if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return Read::kClosed;
+    pollfd fds[2] = {{master_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) return Read::kClosed;
+    if (fds[1].revents) return Read::kClosed;
+    // A hang-up with nothing left to read ends in the read above.
+  }
+}
+
+bool BoardSimulator::Send(std::span<const std::uint8_t> bytes) {
+  if (muted_) return true;
+  while (!bytes.empty()) {
+    ssize_t count = write(master_fd_, bytes.data(), bytes.size());
+    if (count > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(count));
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    pollfd fds[2] = {{master_fd_, POLLOUT, 0}, {stop_pipe_[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+    if (fds[1].revents || (fds[0].revents & POLLHUP)) return false;
+  }
+  return true;
+}
+
+bool BoardSimulator::Refuse(std::uint8_t code) {
+  const std::uint8_t nak[] = {kBoardNak, code};
+  return Send(nak);
+}
+
+void BoardSimulator::Unplug() {
+  unplugged_ = true;
+  close(master_fd_);
+  master_fd_ = -1;
+}
+
+bool BoardSimulator::FaultAt(Step step, bool& go_on) {
+  if (faults_.unplug_step == step && faults_.unplug_block == block_command_) {
+    Unplug();
+    go_on = false;
+    return true;
+  }
+  if (faults_.nak_step == step && faults_.nak_block == block_command_) {
+    go_on = Refuse(faults_.nak_code);
+    return true;
+  }
+  return false;
+}
+
+void BoardSimulator::Serve() {
+  for (;;) {
+    std::uint8_t byte = 0;
+    if (Next(byte) != Read::kByte) return;
+    bool go_on = true;
+    if (byte == kBoardSyn) {
+      go_on = SendByte(kBoardSyn);
+      if (faults_.silent_after_sync) muted_ = true;
+    } else if (byte == kBoardSoh) {
+      if (Next(byte) != Read::kByte) return;
+      switch (byte) {
+        case handheld::kBoardInit: go_on = Init(); break;
+        case handheld::kBoardPing: go_on = SendByte(kBoardAck); break;
+        case handheld::kBoardWait: go_on = WaitCommand(); break;
+        case handheld::kBoardSendBlock: go_on = SendBlockCommand(); break;
+        case handheld::kBoardReceiveBlock: go_on = ReceiveBlockCommand(); break;
+        default: go_on = Refuse(handheld::kBoardNakUnexpectedByte); break;
+      }
+    } else {
+      go_on = Refuse(handheld::kBoardNakUnexpectedByte);
+    }
+    if (!go_on || master_fd_ < 0) return;
+  }
+}
+
+bool BoardSimulator::Init() {
+  std::vector<std::uint8_t> answer = {kBoardSoh, faults_.version_high, faults_.version_low, faults_.packet_size,
+                                      kBoardStx};
+  answer.insert(answer.end(), kInitText, kInitText + sizeof kInitText - 1);
+  answer.push_back(kBoardEtx);
+  return Send(answer);
+}
+
+bool BoardSimulator::WaitCommand() {
+  bool go_on = true;
+  if (FaultAt(Step::kWait, go_on)) return go_on;
+  std::uint8_t code = handheld_.Wait();
+  return code ? Refuse(code) : SendByte(kBoardAck);
+}
+
+bool BoardSimulator::SendBlockCommand() {
+  ++block_command_;
+  std::uint8_t low = 0, high = 0;
+  if (Next(low) != Read::kByte || Next(high) != Read::kByte) return false;
+  std::size_t length = low | (high << 8);
+  // The board does not answer a length of 0; nor does this one.
+  if (length == 0) return true;
+  bool go_on = true;
+  if (FaultAt(Step::kSendLength, go_on)) return go_on;
+  if (!SendByte(kBoardAck)) return false;
+  std::vector<std::uint8_t> block;
+  block.reserve(length);
+  std::size_t packets = (length + faults_.packet_size - 1) / faults_.packet_size;
+  for (std::size_t packet = 0; packet < packets; ++packet) {
+    std::size_t end = block.size() + faults_.packet_size < length ? block.size() + faults_.packet_size : length;
+    while (block.size() < end) {
+      std::uint8_t byte = 0;
+      if (Next(byte) != Read::kByte) return false;
+      block.push_back(byte);
+    }
+    // The PC waits for the ACK before it sends more: a byte already here
+    // would not fit into the board's buffer.
+    pollfd more{master_fd_, POLLIN, 0};
+    if (poll(&more, 1, 0) > 0 && (more.revents & POLLIN) && block.size() < length) {
+      return Refuse(handheld::kBoardNakOverflow);
+    }
+    if (packet == packets / 2 && FaultAt(Step::kSendPacket, go_on)) return go_on;
+    if (!SendByte(kBoardAck)) return false;
+  }
+  if (FaultAt(Step::kSendEnd, go_on)) return go_on;
+  std::uint8_t code = handheld_.TakeBlock(block);
+  return code ? Refuse(code) : SendByte(kBoardAck);
+}
+
+bool BoardSimulator::ReceiveBlockCommand() {
+  ++block_command_;
+  bool go_on = true;
+  if (FaultAt(Step::kReceiveStart, go_on)) return go_on;
+  std::vector<std::uint8_t> block;
+  std::uint8_t code = handheld_.GiveBlock(block);
+  if (code) return Refuse(code);
+  if (!SendByte(kBoardStx)) return false;
+  std::vector<std::uint8_t> piece;
+  for (std::size_t start = 0; start < block.size(); start += kReceivePiece) {
+    if (start <= block.size() / 2 && block.size() / 2 < start + kReceivePiece &&
+        FaultAt(Step::kReceiveMiddle, go_on)) {
+      return go_on;
+    }
+    std::uint8_t cancel = 0;
+    if (read(master_fd_, &cancel, 1) == 1) {
+      return Refuse(cancel == kBoardCan ? handheld::kBoardNakCancelled : handheld::kBoardNakUnexpectedByte);
+    }
+    piece.clear();
+    for (std::size_t i = start; i < block.size() && i < start + kReceivePiece; ++i) {
+      if (Escaped(block[i])) piece.push_back(kBoardDle);
+      piece.push_back(block[i]);
+    }
+    if (!Send(piece)) return false;
+  }
+  return SendByte(kBoardEtx);
+}
+
+}  // namespace adapter_sim
