@@ -1,5 +1,6 @@
 // Gathering directory entries into the table, and their display text.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -25,15 +26,35 @@ constexpr int kDetailsWidth = 28;
 // One search record serves every search.
 dos::SearchRecord search;
 
+// Writes text into details from position on; what would fall beyond the
+// details' length (never more than their capacity) is left out.
 void Put(platform::ShortString<28>& details, int position, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) details[position - 1 + i] = text[i];
+  if (position < 1) return;
+  const std::size_t start = static_cast<std::size_t>(position - 1);
+  const std::size_t end = std::min(details.Length(), platform::ShortString<28>::kMaxLength);
+  for (std::size_t at = start, i = 0; i < text.size() && at < end; ++at, ++i) details[at] = text[i];
 }
 
-// The size right-aligned in 8 positions; a longer number shows its first 8 digits.
+std::uint64_t DivideRoundingUp(std::uint64_t value, std::uint64_t unit) { return (value + unit - 1) / unit; }
+
+// The size in bytes while it fits in 8 positions, else in whole KiB with a
+// K, else in MiB with an M, rounded up so that no size is shown smaller than
+// it is; a size that DOS saturated at FFFFFFFFh is at least that big, and
+// shows in whole MiB with a '+'. Right-aligned in 8 positions.
 std::string SizeField(std::uint32_t size) {
-  std::string digits = std::to_string(size);
-  if (digits.size() > kSizeWidth) digits.resize(kSizeWidth);
-  return std::string(kSizeWidth - digits.size(), ' ') + digits;
+  constexpr std::uint64_t kKiB = 1024;
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  std::string text;
+  if (size == dos::kSaturatedSize) {
+    text = std::to_string(size / kMiB) + "M+";
+  } else if (std::string digits = std::to_string(size); digits.size() <= kSizeWidth) {
+    text = digits;
+  } else if (std::string kib = std::to_string(DivideRoundingUp(size, kKiB)); kib.size() < kSizeWidth) {
+    text = kib + "K";
+  } else {
+    text = std::to_string(DivideRoundingUp(size, kMiB)) + "M";
+  }
+  return std::string(kSizeWidth - text.size(), ' ') + text;
 }
 
 void FillRecord(Entry& entry, const dos::SearchRecord& found, std::string_view name) {

@@ -16,11 +16,17 @@ std::string RuntimeErrorText(int number, std::string_view operation, const std::
       break;
     }
   }
-  std::string text = "Runtime error " + std::to_string(number) + " at ";
+  // Appended piece by piece: "literal" + a temporary string makes GCC 12's
+  // optimiser warn of an overlapping copy that cannot happen.
+  std::string text = "Runtime error ";
+  text += std::to_string(number);
+  text += " at ";
   text += operation;
   text += " (";
   text += file;
-  text += ":" + std::to_string(where.line()) + ")";
+  text += ':';
+  text += std::to_string(where.line());
+  text += ')';
   return text;
 }
 

@@ -97,11 +97,15 @@ bool IsReadOnlyHostEntry(const std::string& host_path);
 // filling the rest of its field with '?', '?' matching any character.
 bool MatchesPattern(std::string_view pattern, std::string_view dos_name);
 
+// A file of 4 GiB or more does not fit a DOS size: it saturates here
+// rather than wrap round to a small size.
+constexpr std::uint32_t kSaturatedSize = 0xFFFFFFFF;
+
 struct SearchRecord {
   std::uint8_t attr = 0;
   std::uint16_t time = 0;  // packed DOS time of the last change
   std::uint16_t date = 0;  // packed DOS date, clamped to 1980-2107
-  std::uint32_t size = 0;
+  std::uint32_t size = 0;  // kSaturatedSize for a file of 4 GiB or more
   std::string name;  // 8.3 DOS name
 
   // Search state: the matching names still to report.

@@ -6,7 +6,6 @@
 #include <dirent.h>
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "dos_internal.h"
@@ -58,9 +57,9 @@ void Report(SearchRecord& record, const struct stat& info, std::uint8_t attr, st
   record.attr = attr;
   record.size = 0;
   if (S_ISREG(info.st_mode)) {
-    constexpr auto kLargest = std::numeric_limits<std::uint32_t>::max();
-    record.size = info.st_size > static_cast<off_t>(kLargest) ? kLargest
-                                                              : static_cast<std::uint32_t>(info.st_size);
+    record.size = info.st_size >= static_cast<off_t>(kSaturatedSize)
+                      ? kSaturatedSize
+                      : static_cast<std::uint32_t>(info.st_size);
   }
   PackDateTime(info.st_mtime, record.date, record.time);
   record.name = std::move(name);

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   namespace interpreter = platform::interpreter;
   std::string tail = CommandTail(argc, argv);
   std::size_t start = tail.find_first_not_of(" \t");
-  if (start == std::string::npos || tail.compare(start, 2, "/C") != 0 && tail.compare(start, 2, "/c") != 0) {
+  if (start == std::string::npos || (tail.compare(start, 2, "/C") != 0 && tail.compare(start, 2, "/c") != 0)) {
     Say("Usage: quorvel-command /C command line");
     return 1;
   }

@@ -22,9 +22,12 @@ void Put(const PickView& view, int row, int column, std::uint8_t ch, std::uint8_
 // Blank-padded text of one cell run of the inside.
 void PutRun(const PickView& view, int row, int column, std::string_view text, int width,
             std::uint8_t attr) {
-  for (int i = 0; i < width; ++i) {
-    std::uint8_t ch = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[i]) : ' ';
-    Put(view, row, column + i, ch, attr);
+  // Unsigned indexes: with a signed one the sanitizer build's optimiser
+  // cannot see that text is never read before its start.
+  const std::size_t cells = width > 0 ? static_cast<std::size_t>(width) : 0;
+  for (std::size_t i = 0; i < cells; ++i) {
+    std::uint8_t ch = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
+    Put(view, row, column + static_cast<int>(i), ch, attr);
   }
 }
 

@@ -85,7 +85,7 @@ TEST_F(EntryList, ItemTextPositions) {
   ASSERT_EQ(Names(), (std::vector<std::string>{"SUB", "big.dat", "report.txt"}));
 
   EXPECT_EQ(picker::ItemText(1).Str(), " SUB             <dir>  12/31/05  12:30a ");
-  EXPECT_EQ(picker::ItemText(2).Str(), " big.dat      12345678   2/29/00  12:05p ");
+  EXPECT_EQ(picker::ItemText(2).Str(), " big.dat       120564K   2/29/00  12:05p ");
   EXPECT_EQ(picker::ItemText(3).Str(), " report.txt       1234   3/05/90   2:07p ");
   std::string dir = picker::ItemText(1).Str();
   ASSERT_EQ(dir.size(), 41u);
@@ -104,6 +104,35 @@ TEST_F(EntryList, ItemTextPositions) {
   picker::ItemText(2);
   EXPECT_TRUE(platform::AltColourMark);
   platform::AltColourMark = false;
+}
+
+// Sizes of more than 8 digits: whole KiB with a K, rounded up so that the
+// column never shows a file smaller than it is; 4 GiB and more saturate in
+// the DOS view and show in MiB with a '+'.
+TEST_F(EntryList, SizesThatDoNotFitTheColumn) {
+  struct Case {
+    const char* name;
+    off_t size;
+    const char* shown;
+  } cases[] = {
+      {"a", 99'999'999, "99999999"},
+      {"b", 100'000'000, "  97657K"},
+      {"c", 102'400'000, " 100000K"},
+      {"d", 4'294'967'294, "4194304K"},
+      {"e", 4'294'967'295, "  4095M+"},
+      {"f", 5'368'709'120, "  4095M+"},  // 5 GiB
+  };
+  for (const Case& c : cases) ASSERT_EQ(truncate(root_.File(c.name).c_str(), c.size), 0) << c.name;
+  ASSERT_TRUE(picker::AllocateEntryTable(1000));
+  ASSERT_EQ(ListLikeThePicker("C:\\*.*"), 0);
+  picker::SortEntries(1, EntryCount);
+  ASSERT_EQ(EntryCount, std::size(cases));
+  for (std::uint16_t i = 1; i <= EntryCount; ++i) {
+    EXPECT_EQ(picker::ItemText(i).Str().substr(14, 8), cases[i - 1].shown) << cases[i - 1].name;
+  }
+  dos::SearchRecord record;
+  ASSERT_EQ(dos::FindFirst("C:\\F", kPickerAttribute, record), 0);
+  EXPECT_EQ(record.size, 0xFFFFFFFFu) << "saturated, not wrapped round";
 }
 
 TEST_F(EntryList, SortPutsDirectoriesFirstThenByName) {
