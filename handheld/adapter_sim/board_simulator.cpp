@@ -191,8 +191,11 @@ void BoardSimulator::Serve() {
 bool BoardSimulator::Init() {
   std::vector<std::uint8_t> answer = {kBoardSoh, faults_.version_high, faults_.version_low, faults_.packet_size,
                                       kBoardStx};
-  answer.insert(answer.end(), kInitText, kInitText + sizeof kInitText - 1);
-  answer.push_back(kBoardEtx);
+  // The text and the closing byte in one insert: a push_back after the
+  // insert makes GCC 12's optimiser warn of a write past the end.
+  std::vector<std::uint8_t> rest(kInitText, kInitText + sizeof kInitText - 1);
+  rest.push_back(kBoardEtx);
+  answer.insert(answer.end(), rest.begin(), rest.end());
   return Send(answer);
 }
 
