@@ -64,8 +64,8 @@ LinkStatus AdapterLink::AwaitAck(const char* after, std::chrono::milliseconds wa
   return Refusal(byte);
 }
 
-bool AdapterLink::Synchronise() {
-  channel_->DiscardInput();
+bool AdapterLink::Synchronise(bool discard_input) {
+  if (discard_input) channel_->DiscardInput();
   const std::uint8_t syn[] = {kBoardSyn};
   for (int attempt = 0; attempt < kBoardSyncTries; ++attempt) {
     if (!Out(syn).ok()) return false;
@@ -139,7 +139,7 @@ AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) 
 }
 
 AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message) {
-  if (!Synchronise()) {
+  if (!Synchronise(true)) {
     if (!broken_.ok()) {
       status = broken_;
       message = status.detail;
@@ -229,8 +229,11 @@ LinkStatus AdapterLink::ReceiveBlock(std::vector<std::uint8_t>& block, std::size
                            decoder.problem().empty()
                                ? "a block longer than " + std::to_string(max_length) + " bytes"
                                : "the adapter board sent " + decoder.problem()};
+        // The board may have finished the block before the CAN reached it
+        // and then take the CAN as a stray byte: SYN puts both ends in step
+        // again whichever it was.
         const std::uint8_t cancel[] = {kBoardCan};
-        if (!Out(cancel).ok() || !DrainCancelledBlock()) return Fail(failure);
+        if (!Out(cancel).ok() || !DrainCancelledBlock() || !Synchronise(false)) return Fail(failure);
         return failure;
       }
     }

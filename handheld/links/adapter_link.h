@@ -53,7 +53,9 @@ class AdapterLink : public Link {
   std::size_t packet_size() const { return packet_size_; }
 
  private:
-  bool Synchronise();
+  // SYN until the board answers SYN, skipping NAKs and their codes and
+  // anything else on the way.
+  bool Synchronise(bool discard_input);
   AdapterStartFailure Init(LinkStatus& status, std::string& message);
   // ACK: ok; NAK and a code: the board's refusal; anything else: a failure.
   LinkStatus AwaitAck(const char* after, std::chrono::milliseconds wait);
