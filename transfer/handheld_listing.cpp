@@ -77,6 +77,10 @@ bool SafeHandheldName(std::string_view line) {
 
 ListingFileError ReadAndDeleteListingFile(std::string_view file_name) {
   ListingCount = 0;
+  // The file is what the listing command's redirection wrote: one that it
+  // could not have created (a folder that cannot be written, a link planted
+  // under the name) answers that failure, not the "not found" of the open.
+  if (int error = dos::CreationError(file_name); error != 0) return {error, "create " + std::string(file_name)};
   dos::TextFile file;
   if (int error = dos::TextOpen(file, file_name); error != 0) return {error, "open " + std::string(file_name)};
   ListingFileError failure = ReadLines(file, file_name);

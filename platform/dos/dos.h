@@ -79,6 +79,11 @@ struct NameEntry {
 // False when the folder cannot be read.
 bool MapFolder(const std::string& host_folder, std::vector<NameEntry>& entries);
 
+// A name with a closing dot is the name without it, as in DOS: README. is
+// README, A.B. is A.B. Every service that takes a name reads it so; "." and
+// ".." stay as they are.
+std::string_view WithoutClosingDot(std::string_view name);
+
 // True for a host name that is a valid 8.3 DOS name in ASCII as it stands.
 bool IsValidShortName(std::string_view host_name);
 
@@ -137,6 +142,18 @@ constexpr int kOpenReadWrite = 2;
 int OpenFile(std::string_view name, int mode, int& handle);
 // Service 3Eh.
 int CloseFile(int handle);
+
+// Creates name for writing (truncating it, or appending to it when append
+// is set), as the interpreter's > and >> do. 5 (access denied) when the
+// name's last part is a symbolic link (a link planted under the name must
+// not send the output elsewhere), a directory or a read-only file, or when
+// the folder cannot be written; 3 for a missing directory.
+int CreateFile(std::string_view name, bool append, int& handle);
+// The error that CreateFile(name) would meet, without creating anything: 0
+// when name can be created or written. A reader of a file that a command's
+// redirection should have written asks this first, so that a file that
+// could not be created answers why (5) rather than "not found" (2).
+int CreationError(std::string_view name);
 // Service 41h. 5 for a directory or a read-only file.
 int DeleteFile(std::string_view name);
 

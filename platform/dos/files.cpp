@@ -65,6 +65,45 @@ int OpenFile(std::string_view name, int mode, int& handle) {
   return 0;
 }
 
+namespace {
+
+int CreationErrorAt(std::string_view name, std::string& host_path) {
+  int error = ResolvePath(name, host_path);
+  if (error != 0) return error;
+  if (!NamesOneFile(name)) return kPathNotFound;
+  struct stat info {};
+  if (lstat(host_path.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode)) return kAccessDenied;
+    return IsReadOnly(info, host_path) ? kAccessDenied : 0;
+  }
+  if (errno != ENOENT) return DosErrorFromErrno(errno, kPathNotFound);
+  std::size_t slash = host_path.find_last_of('/');
+  std::string folder = slash == 0 ? "/" : host_path.substr(0, slash);
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return DosErrorFromErrno(errno, kPathNotFound);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CreationError(std::string_view name) {
+  std::string host_path;
+  return CreationErrorAt(name, host_path);
+}
+
+int CreateFile(std::string_view name, bool append, int& handle) {
+  std::string host_path;
+  int error = CreationErrorAt(name, host_path);
+  if (error != 0) return error;
+  // O_NOFOLLOW: a link planted since the check is refused all the same.
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC);
+  int fd = open(host_path.c_str(), flags, 0666);
+  if (fd < 0) return errno == ELOOP ? kAccessDenied : DosErrorFromErrno(errno, kPathNotFound);
+  handle = fd;
+  return 0;
+}
+
 int CloseFile(int handle) {
   if (handle < 0) return kInvalidHandle;
   if (close(handle) != 0) return DosErrorFromErrno(errno, kInvalidHandle);

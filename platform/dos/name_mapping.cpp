@@ -152,11 +152,16 @@ void MapNames(std::vector<NameEntry>& entries) {
 }
 
 const NameEntry* FindMappedName(const std::vector<NameEntry>& entries, std::string_view dos_name) {
-  const std::string wanted = UpperAscii(dos_name);
+  const std::string wanted = UpperAscii(WithoutClosingDot(dos_name));
   for (const NameEntry& entry : entries) {
     if (!entry.dos_name.empty() && entry.dos_name == wanted) return &entry;
   }
   return nullptr;
+}
+
+std::string_view WithoutClosingDot(std::string_view name) {
+  if (name.size() > 1 && name.back() == '.' && name != "..") name.remove_suffix(1);
+  return name;
 }
 
 bool FindHostName(const std::string& host_folder, std::string_view dos_name, std::string& host_name) {

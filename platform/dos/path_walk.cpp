@@ -62,7 +62,7 @@ int WalkDirectory(std::string_view dos_directory, DirectoryLocation& location) {
     std::string child = HostChild(folder, host_name);
     struct stat info {};
     if (stat(child.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
-    steps.push_back(PathStep{UpperAscii(part), host_name});
+    steps.push_back(PathStep{UpperAscii(WithoutClosingDot(part)), host_name});
     folder = std::move(child);
   }
   location.drive = drive_number;
@@ -85,7 +85,8 @@ int ResolvePath(std::string_view dos_path, std::string& host_path) {
     return 0;
   }
   std::string host_name;
-  if (!FindHostName(location.host_folder, name, host_name)) host_name = UpperAscii(name);
+  // A new file takes its DOS name: README. creates README.
+  if (!FindHostName(location.host_folder, name, host_name)) host_name = UpperAscii(WithoutClosingDot(name));
   host_path = HostChild(location.host_folder, host_name);
   return 0;
 }

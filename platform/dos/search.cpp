@@ -92,6 +92,7 @@ int FindFirst(std::string_view mask, std::uint8_t attr, SearchRecord& record) {
   std::string_view directory;
   std::string_view pattern;
   SplitDosPath(mask, directory, pattern);
+  pattern = WithoutClosingDot(pattern);  // A.B. is A.B; README. and *. lose nothing
   DirectoryLocation location;
   int error = WalkDirectory(directory, location);
   if (error != 0) return error;

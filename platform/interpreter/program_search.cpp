@@ -30,7 +30,9 @@ bool FindProgram(const std::string& name, std::string_view search_path, std::str
   }
   // A host separator in a bare name would reach outside the PATH folders.
   if (name.find('/') != std::string::npos) return false;
-  const std::string lower = LowerCase(name);
+  // FT. is FT, as the DOS view reads every name.
+  const std::string bare(dos::WithoutClosingDot(name));
+  const std::string lower = LowerCase(bare);
   std::size_t start = 0;
   while (start <= search_path.size()) {
     std::size_t end = search_path.find(':', start);
@@ -38,7 +40,7 @@ bool FindProgram(const std::string& name, std::string_view search_path, std::str
     std::string folder(search_path.substr(start, end - start));
     start = end + 1;
     if (folder.empty()) continue;
-    for (const std::string* candidate : {&name, &lower}) {
+    for (const std::string* candidate : {&bare, &lower}) {
       std::string path = folder + "/" + *candidate;
       if (IsExecutableFile(path)) {
         host_path = path;

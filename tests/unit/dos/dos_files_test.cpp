@@ -77,6 +77,57 @@ TEST_F(DosFiles, OpenAnswersDosErrors) {
   EXPECT_EQ(dos::CloseFile(-1), 6);
 }
 
+// A name with a closing dot is the name without it in every service, as in
+// DOS (the file picker hands back a file without extension so); '/' and '\'
+// both separate directories.
+TEST_F(DosFiles, NamesWithAClosingDotAndSlashes) {
+  root_.File("readme", "no extension");
+  root_.File(".bashrc", "a dotfile");  // BASHRC~1
+  root_.File("a.b", "one dot");
+  root_.Folder("Sub/deep");
+  root_.File("Sub/deep/notes.txt", "deep down");
+  struct Case {
+    const char* name;
+    const char* host;  // what it resolves to, below the drive's folder
+    const char* found;  // what a search for it finds
+  } cases[] = {
+      {"README.", "readme", "README"},
+      {"c:\\readme.", "readme", "README"},
+      {"BASHRC~1.", ".bashrc", "BASHRC~1"},
+      {"A.B.", "a.b", "A.B"},
+      {"SUB.\\DEEP.\\NOTES.TXT", "Sub/deep/notes.txt", "NOTES.TXT"},
+      {"C:/SUB/DEEP/NOTES.TXT", "Sub/deep/notes.txt", "NOTES.TXT"},
+      {"C:\\SUB/DEEP\\NOTES.TXT", "Sub/deep/notes.txt", "NOTES.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string host;
+    ASSERT_EQ(dos::ResolvePath(c.name, host), 0);
+    EXPECT_EQ(host, root_ / c.host);
+    int handle = -1;
+    ASSERT_EQ(dos::OpenFile(c.name, dos::kOpenReadWrite, handle), 0);
+    dos::CloseFile(handle);
+    dos::SearchRecord record;
+    ASSERT_EQ(dos::FindFirst(c.name, 0x27, record), 0);
+    EXPECT_EQ(record.name, c.found);
+  }
+  // A new name with its closing dot creates the name without it.
+  std::string host;
+  ASSERT_EQ(dos::ResolvePath("NEW.", host), 0);
+  EXPECT_EQ(host, root_ / "NEW");
+  // Into a directory named with its dot, and back out.
+  ASSERT_EQ(dos::ChangeDirectory("SUB.\\DEEP."), 0);
+  std::string current;
+  ASSERT_EQ(dos::GetCurrentDirectory(0, current), 0);
+  EXPECT_EQ(current, "SUB\\DEEP");
+  ASSERT_EQ(dos::ChangeDirectory("C:/"), 0);
+  // "." and ".." keep their dots; a name with two closing dots is no name.
+  int handle = -1;
+  EXPECT_EQ(dos::OpenFile("README..", dos::kOpenRead, handle), 2);
+  EXPECT_EQ(dos::ResolvePath("SUB\\..", host), 0);
+  EXPECT_EQ(host, root_.Path());
+}
+
 TEST_F(DosFiles, OpenedForWritingWritesTheHostFile) {
   int handle = -1;
   ASSERT_EQ(dos::OpenFile("DATA.TXT", dos::kOpenReadWrite, handle), 0);

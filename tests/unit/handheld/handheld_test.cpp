@@ -291,6 +291,24 @@ TEST_F(HandheldTest, InterruptedCopyLeavesNothingBehind) {
   EXPECT_EQ(ReadAll(store_ / "BIG.BIN"), "the old copy");
 }
 
+// The file picker hands back a file without extension with a closing dot:
+// both ways that is the name without it.
+TEST_F(HandheldTest, ANameWithAClosingDotIsTheNameWithoutIt) {
+  WriteFile(work_ / "Makefile", "all:\n");
+  WriteFile(work_ / ".bashrc", "alias ll='ls -l'\n");
+  WriteFile(store_ / "NOTES", "stored notes");
+  for (const char* name : {"C:\\WORK\\MAKEFILE.", "C:\\WORK\\BASHRC~1."}) {
+    FtRun run = Run({"/T", name});
+    EXPECT_EQ(run.exit_code, 0) << name << ": " << run.err;
+  }
+  FtRun receive = Run({"/R", "NOTES."});
+  EXPECT_EQ(receive.exit_code, 0) << receive.err;
+  EXPECT_EQ(ReadAll(store_ / "MAKEFILE"), "all:\n");
+  EXPECT_EQ(ReadAll(store_ / "BASHRC~1"), "alias ll='ls -l'\n");
+  EXPECT_EQ(ReadAll(work_ / "NOTES"), "stored notes");
+  EXPECT_EQ(Names(store_), (std::set<std::string>{"MAKEFILE", "BASHRC~1", "NOTES"}));
+}
+
 // A DOS name that a long file answers to only through its alias never
 // picks that file as the target: a new file is made under the DOS name.
 TEST_F(HandheldTest, AnAliasNeverPicksTheFileToReplace) {

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,8 @@ TEST_F(InterpreterTest, WordsAndProgramLookup) {
       {"args one   two\ttab", "[one][two][tab]\n", 0},
       {"args \"quoted words\" $HOME ~ a|b;c", "[\"quoted][words\"][$HOME][~][a|b;c]\n", 0},
       {"ARGS found", "[found]\n", 0},
+      {"ARGS. closing-dot", "[closing-dot]\n", 0},
+      {"..\\BIN\\ARGS. closing-dot", "[closing-dot]\n", 0},
       {"Tool", "as written\n", 0},
       {"TOOL", "lower case\n", 0},
       {"exit7", "leaving\n", 7},
@@ -138,7 +143,19 @@ TEST_F(InterpreterTest, Redirections) {
       {"cat < MISSING.TXT", "File not found\n", 1, "", ""},
       {"args x > NODIR\\OUT.TXT", "File creation error\n", 1, "", ""},
       {"args x >", "Syntax error\n", 1, "", ""},
+      {"args dot > DOTTED.", "", 0, "DOTTED", "[dot]\n"},
+      {"cat < INPUT.TXT.", "line one\nline two\n", 0, "", ""},
+      // A symbolic link planted under the name is never written through.
+      {"args x > LINK.TXT", "File creation error\n", 1, "LINK.TXT", "kept"},
+      {"args x >> LINK.TXT", "File creation error\n", 1, "LINK.TXT", "kept"},
+      {"args x > DANGLING.TXT", "File creation error\n", 1, "", ""},
+      {"args x > READONLY.TXT", "File creation error\n", 1, "READONLY.TXT", "locked"},
   };
+  folder.AddFile("target.txt", "kept");
+  ASSERT_EQ(symlink("../target.txt", folder.Path("work/LINK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("../nowhere.txt", folder.Path("work/DANGLING.TXT").c_str()), 0);
+  folder.AddFile("work/READONLY.TXT", "locked");
+  ASSERT_EQ(chmod(folder.Path("work/READONLY.TXT").c_str(), 0444), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     Outcome outcome = RunLine(c.line);
@@ -148,6 +165,8 @@ TEST_F(InterpreterTest, Redirections) {
       EXPECT_EQ(folder.Read("work/" + std::string(c.file)), c.contents);
     }
   }
+  EXPECT_EQ(folder.Read("target.txt"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("nowhere.txt"))) << "a dangling link is not followed either";
 }
 
 }  // namespace

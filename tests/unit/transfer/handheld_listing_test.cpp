@@ -18,6 +18,7 @@
 #include "program_state.h"
 #include "ft_commands.h"
 #include "transfer_tables.h"
+#include "unprivileged.h"
 
 using namespace transfer;
 
@@ -129,6 +130,29 @@ TEST_F(ListingFileTest, BelowTheRuntimeErrorAFailureIsAnsweredAndTheProgramGoesO
   platform::SetStdOutputError(0);
   EXPECT_EQ(ReadAndDeleteListingFile("LISTING.TXT").error, 0);
   EXPECT_NE(access((folder_ + "/LISTING.TXT").c_str(), F_OK), 0) << "a whole reading deletes the file";
+}
+
+// The listing file is written by the interpreter's redirection. When it
+// could not be created there, the reading answers why (5, access denied),
+// not the "not found" of the open that follows.
+TEST_F(ListingFileTest, AFileThatCouldNotBeCreatedAnswersWhy) {
+  std::ofstream(folder_ + "/PLANTED.TXT", std::ios::binary) << kHeading << "A\r\nend\r\n";
+  ASSERT_EQ(symlink("PLANTED.TXT", (folder_ + "/LINK.VQK").c_str()), 0);
+  ListingFileError planted = ReadAndDeleteListingFile("LINK.VQK");
+  EXPECT_EQ(planted.error, 5);
+  EXPECT_EQ(planted.operation, "create LINK.VQK");
+  EXPECT_EQ(ListingCount, 0) << "nothing is read through a link planted under the name";
+
+  // A folder that cannot be written, seen by a process that is not root.
+  ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder_ + "/LOCKED").c_str(), 0555), 0);
+  int error = unprivileged::Run([] {
+    if (platform::dos::ChangeDirectory("C:\\LOCKED") != 0) return 99;
+    return ReadAndDeleteListingFile("NOFILE.VQK").error;
+  });
+  if (error == unprivileged::kCannotDrop) GTEST_SKIP() << "root, and no user nobody to switch to";
+  EXPECT_EQ(error, 5);
+  EXPECT_EQ(ReadAndDeleteListingFile("NOFILE.VQK").error, 2) << "a folder that can be written: not found";
 }
 
 TEST(SortListing, OrdersByUnsignedBytesCaseSensitively) {
