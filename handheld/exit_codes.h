@@ -1,14 +1,22 @@
 #pragma once
-// What ft tells its caller, and the one-line reports that go with a failure.
+// What ft tells its caller, one code for each kind of failure, and the
+// one-line reports that go with a failure.
 
 #include <string_view>
 
 namespace handheld {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;          // a file missing, unreadable or unwritable
-constexpr int kExitBadArguments = 2;
-constexpr int kExitNotResponding = 3;   // the store folder is not there
+constexpr int kExitFailed = 1;              // the PC's own file missing, unreadable or unwritable
+constexpr int kExitBadArguments = 2;        // a command line, a name or a setting ft does not take
+constexpr int kExitNotResponding = 3;       // no clock edge or byte within FT_TIMEOUT
+constexpr int kExitTransmission = 4;        // a wrong start byte, check byte or length
+constexpr int kExitNotFound = 5;            // no such file on the handheld
+constexpr int kExitInvalidDestination = 6;  // the handheld refused the destination path
+constexpr int kExitDiskFull = 7;            // the handheld did not store the file
+constexpr int kExitNotOverwritten = 8;      // the file exists and was kept
+constexpr int kExitTooLarge = 9;            // over 32 MiB: not sent
+constexpr int kExitPortUnavailable = 10;    // FT_PORT's device or socket cannot be opened
 
 // Writes message and a line end to the standard error.
 void ReportFailure(std::string_view message);

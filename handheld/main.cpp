@@ -1,18 +1,37 @@
-// ft: a simulated handheld that stands in for the transfer utility. Its
-// files live in a host folder (FT_STORE); PC files are named the DOS way,
-// through the same drive mapping as quorvel's.
+// ft: the transfer utility for the handheld. It speaks the handheld's
+// file-transfer protocol over the link FT_PORT names (by default a
+// simulated handheld over FT_STORE, in this process); PC files are named
+// the DOS way, through the same drive mapping as quorvel's.
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "arguments.h"
-#include "exit_codes.h"
-#include "listing.h"
-#include "store.h"
-#include "transfers.h"
+#include "commands.h"
 #include "dos.h"
+#include "exit_codes.h"
+#include "port.h"
+#include "settings.h"
+#include "simulated_handheld.h"
+#include "store_drive.h"
 
 namespace {
 
 // A drive that is not ready fails the service at once; nobody is asked.
 bool FailService(int) { return true; }
+
+int Serve(const std::string& path) {
+  using namespace handheld;
+  std::string store = simulated::StoreFolder();
+  if (!simulated::StoreResponds(store)) {
+    ReportFailure("The simulated handheld's folder " + store + " (FT_STORE) is missing");
+    return kExitFailed;
+  }
+  std::string error;
+  simulated::ServeUnixSocket(path, store, simulated::StoreLimit(), error);
+  ReportFailure("Cannot serve on unix:" + path + ": " + error);
+  return kExitPortUnavailable;
+}
 
 }  // namespace
 
@@ -22,20 +41,32 @@ int main(int argc, char** argv) {
   platform::dos::InitDrives();
 
   Command command = ParseArguments(argc, argv);
-  if (command.action == Action::kInvalid) {
-    ReportFailure(kUsage);
+  switch (command.action) {
+    case Action::kInvalid: ReportFailure(kUsage); return kExitBadArguments;
+    case Action::kHelp: std::fputs(kHelp, stdout); return kExitOk;
+    case Action::kVersion: std::fputs(kVersion, stdout); return kExitOk;
+    case Action::kServe: return Serve(command.operand);
+    default: break;
+  }
+
+  Settings settings;
+  PortChoice choice;
+  std::string error;
+  const char* port = std::getenv("FT_PORT");
+  if (!ReadSettings(settings, error) || !ParsePort(port != nullptr ? port : "", choice, error)) {
+    ReportFailure(error);
     return kExitBadArguments;
   }
-  std::string store = StoreFolder();
-  if (!StoreResponds(store)) {
-    ReportFailure("handheld not responding");
-    return kExitNotResponding;
+  Opened opened = OpenPort(choice, settings);
+  if (!opened.connection) {
+    ReportFailure(opened.error);
+    return opened.exit_code;
   }
+  Handheld handheld{opened.connection->link(), choice.kind == PortKind::kSimulated, choice.text};
   switch (command.action) {
-    case Action::kTransmit: return TransmitFile(store, command.operand);
-    case Action::kReceive: return ReceiveFile(store, command.operand);
-    case Action::kList: return WriteListing(store, command.operand);
-    case Action::kInvalid: break;
+    case Action::kTransmit: return TransmitFile(handheld, settings, command.operand);
+    case Action::kReceive: return ReceiveFile(handheld, settings, command.operand);
+    case Action::kList: return WriteListing(handheld, settings, command.operand);
+    default: return kExitBadArguments;
   }
-  return kExitBadArguments;
 }

@@ -103,11 +103,12 @@ LinkStatus ReceiveBlockOverBytes(ByteChannel& channel, Clock& clock, const Block
     // sender fails too, whichever byte was damaged on the way.
     std::uint8_t refusal = static_cast<std::uint8_t>(check + 1);
     if (refusal == expected) refusal = static_cast<std::uint8_t>(refusal + 1);
-    channel.SendByte(refusal);
+    if (channel.SendByte(refusal).ok()) channel.Flush();
     block.clear();
     return LinkFailure(LinkError::kTransmission, "wrong check byte " + Hex(check) + ", expected " + Hex(expected));
   }
   status = channel.SendByte(check);
+  if (status.ok()) status = channel.Flush();
   if (!status.ok()) block.clear();
   return status;
 }

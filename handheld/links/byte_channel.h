@@ -18,6 +18,9 @@ class ByteChannel {
   virtual LinkStatus ReceiveByte(std::uint8_t& byte, std::chrono::microseconds first_wait) = 0;
   // The channel's timeout (FT_TIMEOUT): the wait for a byte that must come.
   virtual std::chrono::microseconds Timeout() const = 0;
+  // Sends on what a channel that gathers bytes holds back (before a wait,
+  // after an acknowledgement); the others have nothing to do.
+  virtual LinkStatus Flush() { return LinkOk(); }
 };
 
 }  // namespace handheld

@@ -93,9 +93,13 @@ class HandheldTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  // Starts ft with args in the PC's work folder, C: being the pc folder;
-  // its output goes to files beside the folders.
-  pid_t Start(const std::vector<std::string>& args, const fs::path& store = {}, const char* delay_ms = nullptr) {
+  using Env = std::vector<std::pair<std::string, std::string>>;
+
+  // Starts ft with args in the PC's work folder, C: being the pc folder,
+  // with no terminal (the standard input is /dev/null) and the ft settings
+  // of env only; its output goes to files beside the folders.
+  pid_t Start(const std::vector<std::string>& args, const fs::path& store = {}, const char* delay_ms = nullptr,
+              const Env& env = {}) {
     std::string drives = "C=" + pc_.string();
     std::string store_path = (store.empty() ? store_ : store).string();
     std::vector<char*> argv;
@@ -106,8 +110,12 @@ class HandheldTest : public testing::Test {
     if (pid == 0) {
       int out = open((root_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int err = open((root_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int in = open("/dev/null", O_RDONLY);
+      dup2(in, 0);
       dup2(out, 1);
       dup2(err, 2);
+      for (const char* name : {"FT_PORT", "FT_DIR", "FT_TIMEOUT", "FT_OVERWRITE", "FT_STORE_LIMIT"}) unsetenv(name);
+      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
       setenv("QUORVEL_DRIVES", drives.c_str(), 1);
       setenv("FT_STORE", store_path.c_str(), 1);
       if (delay_ms != nullptr) {
@@ -133,6 +141,7 @@ class HandheldTest : public testing::Test {
   }
 
   FtRun Run(const std::vector<std::string>& args, const fs::path& store = {}) { return Finish(Start(args, store)); }
+  FtRun Run(const std::vector<std::string>& args, const Env& env) { return Finish(Start(args, {}, nullptr, env)); }
 
   const std::string ft_ = QUORVEL_BINARY_DIR "/ft";
   fs::path root_, pc_, work_, store_;
@@ -150,10 +159,10 @@ TEST_F(HandheldTest, TransmitCopiesThePcFileIntoTheStoreUnderItsDosName) {
   EXPECT_EQ(Names(store_), (std::set<std::string>{"README.TXT", "NOTES.DOC"}));
   EXPECT_EQ(ReadAll(store_ / "README.TXT"), "hello handheld\n");
   // Progress on one line rewritten with CR, then a final line.
-  EXPECT_NE(full.out.find("\rSending README.TXT 100%"), std::string::npos) << full.out;
+  EXPECT_NE(full.out.find("\rSending README.TXT to the simulated handheld 100%"), std::string::npos) << full.out;
   EXPECT_TRUE(full.out.ends_with("\r\n")) << full.out;
   EXPECT_EQ(full.out.find('\n'), full.out.size() - 1) << "one line only: " << full.out;
-  EXPECT_NE(full.out.find("README.TXT sent"), std::string::npos) << full.out;
+  EXPECT_NE(full.out.find("README.TXT sent to the simulated handheld (15 bytes)"), std::string::npos) << full.out;
 }
 
 TEST_F(HandheldTest, ReceiveCopiesAStoredFileIntoTheCurrentDirectory) {
@@ -162,16 +171,45 @@ TEST_F(HandheldTest, ReceiveCopiesAStoredFileIntoTheCurrentDirectory) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(Names(work_), std::set<std::string>{"REPORT.TXT"});
   EXPECT_EQ(ReadAll(work_ / "REPORT.TXT"), std::string(100000, 'r'));
-  EXPECT_NE(run.out.find("\rReceiving REPORT.TXT  50%"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\rReceiving REPORT.TXT from the simulated handheld  57%"), std::string::npos) << run.out;
 }
 
-TEST_F(HandheldTest, ReceiveOverwritesTheFileThatAnswersToTheName) {
-  WriteFile(store_ / "DATA.TXT", "new");
-  WriteFile(work_ / "data.txt", "old");
-  FtRun run = Run({"/R", "DATA.TXT"});
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(Names(work_), std::set<std::string>{"data.txt"});
-  EXPECT_EQ(ReadAll(work_ / "data.txt"), "new");
+// Without a terminal to ask on, an existing file is replaced only with
+// FT_OVERWRITE=1, on either side; a PC file that already holds the fetched
+// bytes is no question.
+TEST_F(HandheldTest, ExistingFilesAreReplacedOnlyWhenAllowed) {
+  struct Case {
+    std::vector<std::string> args;
+    fs::path target;
+    const char* overwrite;
+    int exit_code;
+    std::string content;
+  };
+  const Case cases[] = {
+      {{"/R", "DATA.TXT"}, work_ / "data.txt", nullptr, 8, "old on the PC"},
+      {{"/R", "DATA.TXT"}, work_ / "data.txt", "1", 0, "new on the handheld"},
+      {{"/T", "NOTE.TXT"}, store_ / "NOTE.TXT", nullptr, 8, "old on the handheld"},
+      {{"/T", "NOTE.TXT"}, store_ / "NOTE.TXT", "0", 8, "old on the handheld"},
+      {{"/T", "NOTE.TXT"}, store_ / "NOTE.TXT", "1", 0, "new on the PC"},
+      {{"/R", "SAME.TXT"}, work_ / "SAME.TXT", nullptr, 0, "the same bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " FT_OVERWRITE=" + (c.overwrite ? c.overwrite : "unset"));
+    WriteFile(store_ / "DATA.TXT", "new on the handheld");
+    WriteFile(work_ / "data.txt", "old on the PC");
+    WriteFile(work_ / "note.txt", "new on the PC");
+    WriteFile(store_ / "NOTE.TXT", "old on the handheld");
+    WriteFile(store_ / "SAME.TXT", "the same bytes");
+    WriteFile(work_ / "SAME.TXT", "the same bytes");
+    Env env;
+    if (c.overwrite) env.push_back({"FT_OVERWRITE", c.overwrite});
+    FtRun run = Run(c.args, env);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    if (c.exit_code == 8) EXPECT_NE(run.err.find("exists: not overwritten"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadAll(c.target), c.content);
+    EXPECT_EQ(Names(work_), (std::set<std::string>{"data.txt", "note.txt", "SAME.TXT"}));
+    EXPECT_EQ(Names(store_), (std::set<std::string>{"DATA.TXT", "NOTE.TXT", "SAME.TXT"}));
+  }
 }
 
 TEST_F(HandheldTest, ListingHasFourHeadingLinesNamesAndAClosingLine) {
@@ -180,7 +218,7 @@ TEST_F(HandheldTest, ListingHasFourHeadingLinesNamesAndAClosingLine) {
   WriteFile(store_ / "c.txt", "c");
   WriteFile(store_ / "NOEXT", "n");
   WriteFile(store_ / ".ft-Ab12Cd", "a temporary file of a copy under way");
-  fs::create_directories(store_ / "SUB.TXT");
+  WriteFile(store_ / "SUB.TXT" / "d.doc", "in a folder");
 
   struct Case {
     std::vector<std::string> args;
@@ -190,7 +228,8 @@ TEST_F(HandheldTest, ListingHasFourHeadingLinesNamesAndAClosingLine) {
       {{"*.TXT", "/L"}, {"B.TXT", "C.TXT"}},
       {{"*.*", "/l"}, {"A.DOC", "B.TXT", "C.TXT", "NOEXT"}},
       {{"/L"}, {"A.DOC", "B.TXT", "C.TXT", "NOEXT"}},
-      {{"C:\\WORK\\?.DOC", "/L"}, {"A.DOC"}},
+      {{"C:\\SUB.TXT\\?.DOC", "/L"}, {"C:\\SUB.TXT\\D.DOC"}},
+      {{"sub.txt\\*.*", "/L"}, {"SUB.TXT\\D.DOC"}},
       {{"*.", "/L"}, {"NOEXT"}},
       {{"*.XYZ", "/L"}, {}},
   };
@@ -248,16 +287,27 @@ TEST_F(HandheldTest, MissingFileFailsAndCreatesNothing) {
   EXPECT_TRUE(Names(work_).empty());
 }
 
-// A name that would lead out of the store is never fetched.
-TEST_F(HandheldTest, ReceiveTakesOnlyPlainNames) {
+// A name with a folder is fetched from that folder of the handheld, into
+// the current directory under its last component; nothing leads out of the
+// store, and a last component that is no file name is refused.
+TEST_F(HandheldTest, ReceiveReachesOnlyTheStoreAndWritesTheLastComponent) {
   WriteFile(root_ / "SECRET.TXT", "outside the store");
   WriteFile(store_ / "SUB" / "INNER.TXT", "in a folder");
-  for (const char* name : {"..\\SECRET.TXT", "../SECRET.TXT", "SUB\\INNER.TXT", "SUB", "*.TXT", "C:SECRET.TXT"}) {
+  for (const char* name : {"..\\SECRET.TXT", "../SECRET.TXT", "C:\\..\\SECRET.TXT", "SUB\\..\\..\\SECRET.TXT",
+                           "A:\\SECRET.TXT", "SUB", "*.TXT", "C:SECRET.TXT", "SUB/INNER.TXT", "C:\\SUB\\..", "SUB\\"}) {
     SCOPED_TRACE(name);
     FtRun run = Run({"/R", name});
     EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(run.out, "");
   }
   EXPECT_TRUE(Names(work_).empty());
+  for (const char* name : {"SUB\\INNER.TXT", "c:\\sub\\inner.txt"}) {
+    SCOPED_TRACE(name);
+    FtRun run = Run({"/R", name}, Env{{"FT_OVERWRITE", "1"}});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(Names(work_), std::set<std::string>{"INNER.TXT"});
+    EXPECT_EQ(ReadAll(work_ / "INNER.TXT"), "in a folder");
+  }
 }
 
 // A copy that cannot be put in place (here a folder has the target's name)
@@ -277,7 +327,7 @@ TEST_F(HandheldTest, FailedWriteLeavesNothingHalfWritten) {
 TEST_F(HandheldTest, InterruptedCopyLeavesNothingBehind) {
   WriteFile(work_ / "BIG.BIN", std::string(200000, 'b'));
   WriteFile(store_ / "BIG.BIN", "the old copy");
-  pid_t pid = Start({"/T", "BIG.BIN"}, {}, "100");
+  pid_t pid = Start({"/T", "BIG.BIN"}, {}, "100", Env{{"FT_OVERWRITE", "1"}});
   bool copying = false;
   for (int i = 0; i < 500 && !copying; ++i) {
     copying = Names(store_).size() == 2;
@@ -338,17 +388,19 @@ TEST_F(HandheldTest, ReadOnlyTargetIsRefusedAndUntouched) {
     std::vector<std::string> args;
     fs::path target;
     std::string content;
+    const char* message;
   };
+  // The handheld cannot say "access denied": it calls the destination invalid.
   const Case cases[] = {
-      {{"/R", "KEEP.TXT"}, work_ / "KEEP.TXT", "on the PC"},
-      {{"/T", "OTHER.TXT"}, store_ / "OTHER.TXT", "other stored"},
+      {{"/R", "KEEP.TXT"}, work_ / "KEEP.TXT", "on the PC", "Access denied"},
+      {{"/T", "OTHER.TXT"}, store_ / "OTHER.TXT", "other stored", "Invalid destination on the handheld: C:\\OTHER.TXT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
     fs::permissions(c.target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    FtRun run = Run(c.args);
+    FtRun run = Run(c.args, Env{{"FT_OVERWRITE", "1"}});
     EXPECT_NE(run.exit_code, 0);
-    EXPECT_NE(run.err.find("Access denied"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(ReadAll(c.target), c.content);
     EXPECT_EQ(Mode(c.target), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   }
@@ -367,7 +419,7 @@ TEST_F(HandheldTest, CopiesKeepTheSourceTimeAndAReplacedFileItsMode) {
   WriteFile(store_ / "FETCHED.TXT", "fetched");
   SetModified(store_ / "FETCHED.TXT", stored_at);
 
-  FtRun transmit = Run({"/T", "SENT.TXT"});
+  FtRun transmit = Run({"/T", "SENT.TXT"}, Env{{"FT_OVERWRITE", "1"}});
   ASSERT_EQ(transmit.exit_code, 0) << transmit.err;
   FtRun receive = Run({"/R", "FETCHED.TXT"});
   ASSERT_EQ(receive.exit_code, 0) << receive.err;

@@ -1,0 +1,36 @@
+#pragma once
+// The cable on four GPIO lines of a Linux GPIO character device
+// (/dev/gpiochipN), through the kernel's v2 line interface: two outputs
+// (data, clock) and two inputs (clock, data), requested together and held
+// for as long as the lines are open.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "lines.h"
+#include "system_calls.h"
+
+namespace handheld {
+
+class GpioLines : public Lines {
+ public:
+  // offsets: output data, output clock, input clock, input data. On
+  // failure: null, and error names the device, the reason and what to try.
+  static std::unique_ptr<GpioLines> Open(const std::string& chip, const std::array<unsigned, 4>& offsets,
+                                         SystemCalls& calls, std::string& error);
+  GpioLines(SystemCalls& calls, int fd, std::string chip) : calls_(calls), fd_(fd), chip_(std::move(chip)) {}
+  ~GpioLines() override;
+  GpioLines(const GpioLines&) = delete;
+  GpioLines& operator=(const GpioLines&) = delete;
+
+  LinkStatus Write(bool data, bool clock) override;
+  LinkStatus Read(bool& clock, bool& data) override;
+
+ private:
+  SystemCalls& calls_;
+  int fd_;  // the line request's descriptor
+  std::string chip_;
+};
+
+}  // namespace handheld

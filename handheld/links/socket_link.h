@@ -1,0 +1,60 @@
+#pragma once
+// The byte link over a Unix stream socket, for test rigs: each byte written
+// is one byte received, no clocks, no idle stream, no pauses. Bytes are
+// gathered and written together before each wait, so that a block costs a
+// few system calls, not one per byte.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "block_rules.h"
+#include "byte_channel.h"
+#include "link.h"
+
+namespace handheld {
+
+class SocketChannel : public ByteChannel {
+ public:
+  // Takes over fd (closed with the channel).
+  SocketChannel(int fd, Clock& clock, std::chrono::microseconds timeout) : fd_(fd), clock_(clock), timeout_(timeout) {}
+  ~SocketChannel() override;
+  SocketChannel(const SocketChannel&) = delete;
+  SocketChannel& operator=(const SocketChannel&) = delete;
+
+  LinkStatus SendByte(std::uint8_t byte) override;
+  LinkStatus ReceiveByte(std::uint8_t& byte, std::chrono::microseconds first_wait) override;
+  std::chrono::microseconds Timeout() const override { return timeout_; }
+  LinkStatus Flush() override;
+
+ private:
+  int fd_;
+  Clock& clock_;
+  std::chrono::microseconds timeout_;
+  std::vector<std::uint8_t> outgoing_;
+  std::vector<std::uint8_t> incoming_;
+  std::size_t next_ = 0;
+};
+
+// The socket channel with the block rules.
+class SocketLink : public Link {
+ public:
+  SocketLink(int fd, Clock& clock, std::chrono::microseconds timeout)
+      : channel_(fd, clock, timeout), link_(channel_, clock, BlockPauses{}) {}
+  LinkStatus SendBlock(std::span<const std::uint8_t> block) override { return link_.SendBlock(block); }
+  LinkStatus ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) override {
+    return link_.ReceiveBlock(block, max_length);
+  }
+  ByteChannel& channel() { return channel_; }
+
+ private:
+  SocketChannel channel_;
+  ByteLink link_;
+};
+
+// Connects to the socket at path. On failure fd is -1 and error says why.
+int ConnectUnixSocket(const std::string& path, std::string& error);
+// Binds and listens at path (a stale socket file there is replaced).
+int ListenUnixSocket(const std::string& path, std::string& error);
+
+}  // namespace handheld

@@ -1,0 +1,44 @@
+#include "overwrite_question.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace handheld {
+
+namespace {
+
+// One key from the terminal on the standard input, without waiting for Enter.
+bool ReadKey(char& key) {
+  termios saved {};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  ssize_t n;
+  do {
+    n = read(STDIN_FILENO, &key, 1);
+  } while (n < 0 && errno == EINTR);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return n == 1;
+}
+
+}  // namespace
+
+bool AskOverwrite(const std::string& name, bool answer_without_terminal) {
+  if (!isatty(STDIN_FILENO)) return answer_without_terminal;
+  std::string question = name + " exists. Overwrite (Y/N)?";
+  std::fwrite(question.data(), 1, question.size(), stdout);
+  std::fflush(stdout);
+  char key = 0;
+  bool yes = ReadKey(key) && (key == 'y' || key == 'Y');
+  std::fputs(yes ? "Y\r\n" : "N\r\n", stdout);
+  std::fflush(stdout);
+  return yes;
+}
+
+}  // namespace handheld

@@ -1,0 +1,70 @@
+#pragma once
+// The PC's side of the protocol: list, fetch and send, each one exchange of
+// blocks over a link. No I/O of its own: the file's bytes come from a
+// SendSource and go to a FetchTarget, the overwrite question and the
+// progress are the caller's.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link.h"
+#include "messages.h"
+
+namespace handheld::protocol {
+
+enum class Outcome {
+  kDone,
+  kLinkFailed,          // the link's status says why
+  kUnexpectedAnswer,    // an answer the protocol does not have (a transmission error)
+  kNotFound,            // fetch: no such file on the handheld
+  kInvalidDestination,  // send: the handheld answered 10h
+  kNotStored,           // send: the final answer was not 20h (disk full, no such folder)
+  kDeclined,            // send: the file exists and the caller kept it
+  kTooLarge,            // send: over 32 MiB, nothing was sent
+  kLocalFailure,        // the PC's own file could not be read or written
+};
+
+struct Result {
+  Outcome outcome = Outcome::kDone;
+  LinkStatus link;     // with kLinkFailed
+  std::string detail;  // a reason for the message, when there is one
+  bool ok() const { return outcome == Outcome::kDone; }
+};
+
+using ProgressFunction = std::function<void(std::uint64_t done, std::uint64_t total)>;
+// Asked when the handheld says the file exists: true to write over it.
+using OverwriteQuestion = std::function<bool()>;
+
+// Where a fetched file goes. Begin comes with the handheld's answer, Finish
+// only when every byte has arrived and the exchange is over; after any
+// failure Abandon is called instead, so that nothing half-written stays.
+class FetchTarget {
+ public:
+  virtual ~FetchTarget() = default;
+  virtual bool Begin(const FileFacts& facts, std::string& error) = 0;
+  virtual bool Write(std::span<const std::uint8_t> data, std::string& error) = 0;
+  virtual bool Finish(std::string& error) = 0;
+  virtual void Abandon() = 0;
+};
+
+// Where a sent file comes from: Read fills all of data (the file's length
+// was given with the request); false when it cannot.
+class SendSource {
+ public:
+  virtual ~SendSource() = default;
+  virtual bool Read(std::span<std::uint8_t> data, std::string& error) = 0;
+};
+
+// The names that match pattern (e.g. C:\*.*), as the handheld gives them.
+Result ListFiles(Link& link, std::string_view pattern, std::vector<std::string>& names);
+
+Result FetchFile(Link& link, std::string_view path, FetchTarget& target, const ProgressFunction& progress);
+
+Result SendFile(Link& link, std::string_view path, const FileFacts& facts, SendSource& source,
+                const OverwriteQuestion& overwrite, const ProgressFunction& progress);
+
+}  // namespace handheld::protocol

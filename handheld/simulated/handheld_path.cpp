@@ -1,0 +1,59 @@
+#include "handheld_path.h"
+
+#include "dos.h"
+
+namespace handheld::simulated {
+
+namespace {
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// A pattern is an 8.3 name in which '*' and '?' stand for characters; a
+// trailing dot asks for names without an extension.
+bool IsValidPattern(const std::string& pattern) {
+  std::string probe = pattern;
+  for (char& c : probe) {
+    if (c == '*' || c == '?') c = 'X';
+  }
+  if (probe.ends_with('.')) probe.pop_back();
+  return platform::dos::IsValidShortName(probe);
+}
+
+}  // namespace
+
+bool ParseHandheldPath(std::string_view path, bool wildcards, HandheldPath& parsed) {
+  parsed = {};
+  if (path.size() >= 2 && path[1] == ':') {
+    if (path[0] != 'C' && path[0] != 'c') return false;
+    path.remove_prefix(2);
+  }
+  if (path.starts_with('\\')) path.remove_prefix(1);
+  if (path.empty()) return false;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = path.find('\\', start);
+    parts.push_back(Upper(path.substr(start, end == std::string_view::npos ? end : end - start)));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    bool last = i + 1 == parts.size();
+    if (part.empty() || part == "." || part == "..") return false;
+    bool valid = last && wildcards ? IsValidPattern(part) : platform::dos::IsValidShortName(part);
+    if (!valid) return false;
+  }
+  parsed.name = parts.back();
+  parts.pop_back();
+  parsed.folders = std::move(parts);
+  return true;
+}
+
+}  // namespace handheld::simulated

@@ -1,0 +1,207 @@
+#include "store_drive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+
+#include "dos.h"
+#include "dos_stamp.h"
+#include "handheld_path.h"
+#include "write_target.h"
+
+namespace handheld::simulated {
+
+namespace dos = platform::dos;
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsPlainFile(const std::string& path, struct stat& info) {
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The host folder of a path's folders, each found by its DOS name; false
+// when one of them is missing (or a link).
+bool HostFolder(const std::string& store, const HandheldPath& path, std::string& folder) {
+  folder = store;
+  for (const std::string& part : path.folders) {
+    std::string host;
+    if (!dos::FindHostName(folder, part, host) || !IsFolder(folder + "/" + host)) return false;
+    folder += "/" + host;
+  }
+  return true;
+}
+
+// The stored file a path names; hidden host files (ft's temporary files
+// among them) are not the handheld's.
+bool HostFile(const std::string& store, std::string_view dos_path, std::string& file, struct stat& info) {
+  HandheldPath path;
+  std::string folder, host;
+  if (!ParseHandheldPath(dos_path, false, path) || !HostFolder(store, path, folder)) return false;
+  if (!dos::FindHostName(folder, path.name, host) || host.starts_with('.')) return false;
+  file = folder + "/" + host;
+  return IsPlainFile(file, info);
+}
+
+// The bytes the drive holds now, every regular file of the store counted.
+std::uint64_t BytesInStore(const std::string& store) {
+  namespace fs = std::filesystem;
+  std::uint64_t total = 0;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(store, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
+    struct stat info {};
+    if (lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) total += static_cast<std::uint64_t>(info.st_size);
+  }
+  return total;
+}
+
+}  // namespace
+
+std::string StoreFolder() {
+  const char* store = std::getenv("FT_STORE");
+  if (store != nullptr && *store != '\0') return store;
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.local/share/quorvel/handheld";
+}
+
+bool StoreResponds(const std::string& store) {
+  struct stat info {};
+  if (stat(store.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  std::vector<dos::NameEntry> entries;
+  return dos::MapFolder(store, entries);
+}
+
+std::optional<std::uint64_t> StoreLimit() {
+  const char* text = std::getenv("FT_STORE_LIMIT");
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  std::uint64_t limit = 0;
+  auto [end, error] = std::from_chars(text, text + std::char_traits<char>::length(text), limit);
+  if (error != std::errc() || *end != '\0') return std::nullopt;
+  return limit;
+}
+
+StoreDrive::~StoreDrive() {
+  CloseFetched();
+  AbandonStore();
+}
+
+std::vector<std::string> StoreDrive::List(std::string_view pattern) {
+  std::vector<std::string> names;
+  HandheldPath path;
+  std::string folder;
+  if (!ParseHandheldPath(pattern, true, path) || !HostFolder(store_, path, folder)) return names;
+  std::vector<dos::NameEntry> entries;
+  if (!dos::MapFolder(folder, entries)) return names;
+  for (const dos::NameEntry& entry : entries) {
+    struct stat info {};
+    if (entry.host_name.starts_with('.') || !IsPlainFile(folder + "/" + entry.host_name, info)) continue;
+    if (dos::MatchesPattern(path.name, entry.dos_name)) names.push_back(entry.dos_name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool StoreDrive::OpenFetched(std::string_view path, protocol::FileFacts& facts) {
+  CloseFetched();
+  std::string file;
+  struct stat info {};
+  if (!HostFile(store_, path, file, info) || info.st_size > 0xFFFFFFFFLL) return false;
+  fetched_fd_ = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fetched_fd_ < 0) return false;
+  if (fstat(fetched_fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    CloseFetched();
+    return false;
+  }
+  DosStamp stamp = StampOf(info.st_mtime);
+  facts = {stamp.time, stamp.date, static_cast<std::uint32_t>(info.st_size)};
+  return true;
+}
+
+bool StoreDrive::ReadFetched(std::span<std::uint8_t> data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = read(fetched_fd_, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void StoreDrive::CloseFetched() {
+  if (fetched_fd_ >= 0) close(fetched_fd_);
+  fetched_fd_ = -1;
+}
+
+protocol::Storage::Destination StoreDrive::CheckDestination(std::string_view dos_path) {
+  HandheldPath path;
+  if (!ParseHandheldPath(dos_path, false, path)) return Destination::kInvalid;
+  std::string folder;
+  // A missing folder is found out when the file is stored, as on the handheld.
+  if (!HostFolder(store_, path, folder)) return Destination::kNew;
+  WriteTarget target;
+  // A folder of that name or a read-only file cannot be written: the
+  // protocol has no "access denied", so the destination is not valid.
+  if (ResolveWriteTarget(folder, path.name, target) != 0) return Destination::kInvalid;
+  return target.replaces ? Destination::kExists : Destination::kNew;
+}
+
+bool StoreDrive::BeginStore(std::string_view dos_path, const protocol::FileFacts& facts) {
+  AbandonStore();
+  HandheldPath path;
+  std::string folder;
+  WriteTarget target;
+  if (!ParseHandheldPath(dos_path, false, path) || !HostFolder(store_, path, folder)) return false;
+  if (ResolveWriteTarget(folder, path.name, target) != 0) return false;
+  if (limit_) {
+    std::uint64_t used = BytesInStore(store_);
+    struct stat info {};
+    if (target.replaces && IsPlainFile(folder + "/" + target.host_name, info)) {
+      used -= std::min<std::uint64_t>(used, static_cast<std::uint64_t>(info.st_size));
+    }
+    if (used + facts.length > *limit_) return false;
+  }
+  std::string error;
+  if (!BeginSafeWrite(folder, target, write_, error)) return false;
+  storing_ = true;
+  storing_facts_ = facts;
+  stored_bytes_ = 0;
+  return true;
+}
+
+bool StoreDrive::StoreBytes(std::span<const std::uint8_t> data) {
+  if (!storing_ || data.size() > storing_facts_.length - stored_bytes_) return false;
+  std::string error;
+  if (!WriteBytes(write_, reinterpret_cast<const char*>(data.data()), data.size(), error)) return false;
+  stored_bytes_ += data.size();
+  return true;
+}
+
+bool StoreDrive::FinishStore() {
+  if (!storing_) return false;
+  storing_ = false;
+  if (stored_bytes_ != storing_facts_.length) {
+    AbandonSafeWrite(write_);
+    return false;
+  }
+  std::string error;
+  return FinishSafeWrite(write_, HostTimeOf({storing_facts_.time, storing_facts_.date}), error);
+}
+
+void StoreDrive::AbandonStore() {
+  if (storing_) AbandonSafeWrite(write_);
+  storing_ = false;
+}
+
+}  // namespace handheld::simulated

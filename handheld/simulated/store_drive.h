@@ -1,0 +1,52 @@
+#pragma once
+// The simulated handheld's drive C:: a host folder (FT_STORE) whose files
+// and folders are the handheld's, seen through the DOS name mapping. It
+// never reaches outside that folder: paths are DOS names looked up in it,
+// and symbolic links inside it count as absent. Files are written the safe
+// way (a temporary file, flushed, then put in place; never over an alias or
+// a read-only file).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "handheld_role.h"
+#include "safe_write.h"
+
+namespace handheld::simulated {
+
+// FT_STORE, or ~/.local/share/quorvel/handheld when it is unset or empty.
+std::string StoreFolder();
+// False when the folder is missing or unreadable: the handheld is not there.
+bool StoreResponds(const std::string& store);
+// FT_STORE_LIMIT: the bytes the drive holds at most; none when unset.
+std::optional<std::uint64_t> StoreLimit();
+
+class StoreDrive : public protocol::Storage {
+ public:
+  StoreDrive(std::string store, std::optional<std::uint64_t> limit) : store_(std::move(store)), limit_(limit) {}
+  ~StoreDrive() override;
+  StoreDrive(const StoreDrive&) = delete;
+  StoreDrive& operator=(const StoreDrive&) = delete;
+
+  std::vector<std::string> List(std::string_view pattern) override;
+  bool OpenFetched(std::string_view path, protocol::FileFacts& facts) override;
+  bool ReadFetched(std::span<std::uint8_t> data) override;
+  void CloseFetched() override;
+  Destination CheckDestination(std::string_view path) override;
+  bool BeginStore(std::string_view path, const protocol::FileFacts& facts) override;
+  bool StoreBytes(std::span<const std::uint8_t> data) override;
+  bool FinishStore() override;
+  void AbandonStore() override;
+
+ private:
+  std::string store_;
+  std::optional<std::uint64_t> limit_;
+  int fetched_fd_ = -1;
+  bool storing_ = false;
+  SafeWrite write_;
+  protocol::FileFacts storing_facts_;
+  std::uint64_t stored_bytes_ = 0;
+};
+
+}  // namespace handheld::simulated
