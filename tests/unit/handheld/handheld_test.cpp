@@ -205,7 +205,9 @@ TEST_F(HandheldTest, ExistingFilesAreReplacedOnlyWhenAllowed) {
     if (c.overwrite) env.push_back({"FT_OVERWRITE", c.overwrite});
     FtRun run = Run(c.args, env);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
-    if (c.exit_code == 8) EXPECT_NE(run.err.find("exists: not overwritten"), std::string::npos) << run.err;
+    if (c.exit_code == 8) {
+      EXPECT_NE(run.err.find("exists: not overwritten"), std::string::npos) << run.err;
+    }
     EXPECT_EQ(ReadAll(c.target), c.content);
     EXPECT_EQ(Names(work_), (std::set<std::string>{"data.txt", "note.txt", "SAME.TXT"}));
     EXPECT_EQ(Names(store_), (std::set<std::string>{"DATA.TXT", "NOTE.TXT", "SAME.TXT"}));
