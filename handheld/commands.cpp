@@ -253,6 +253,8 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
 
 int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string& name) {
   std::string local = Upper(LastComponent(name));
+  // As in DOS, "NOTES." is the file NOTES.
+  if (local.ends_with('.') && local != "." && local != "..") local.pop_back();
   bool control = false;
   for (char c : name) control = control || static_cast<unsigned char>(c) < 0x20;
   if (local.empty() || local == "." || local == ".." || local.find('/') != std::string::npos || control) {

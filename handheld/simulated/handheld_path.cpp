@@ -44,9 +44,11 @@ bool ParseHandheldPath(std::string_view path, bool wildcards, HandheldPath& pars
     start = end + 1;
   }
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
+    std::string& part = parts[i];
     bool last = i + 1 == parts.size();
     if (part.empty() || part == "." || part == "..") return false;
+    // As in DOS, a closing dot names the name without an extension.
+    if (!(last && wildcards) && part.ends_with('.')) part.pop_back();
     bool valid = last && wildcards ? IsValidPattern(part) : platform::dos::IsValidShortName(part);
     if (!valid) return false;
   }
