@@ -16,7 +16,7 @@ constexpr std::string_view kTerminalFolders[] = {"/dev/tty", "/dev/serial/", "/d
 }  // namespace
 
 bool IsAdapterPort(std::string_view port, std::string& path) {
-  if (port.substr(0, kSerialPrefix.size()) == kSerialPrefix) {
+  if (port.size() > kSerialPrefix.size() && port.substr(0, kSerialPrefix.size()) == kSerialPrefix) {
     path = std::string(port.substr(kSerialPrefix.size()));
     return true;
   }

@@ -11,6 +11,7 @@
 namespace handheld {
 
 // True when port names the adapter board; path is then its device.
+// "serial:" without a path names nothing.
 bool IsAdapterPort(std::string_view port, std::string& path);
 
 enum class AdapterOpenFailure {

@@ -27,6 +27,7 @@ TEST(AdapterPort, NamesThatMeanTheBoard) {
       {"unix:/tmp/handheld", false, ""},
       {"sim", false, ""},
       {"", false, ""},
+      {"serial:", false, ""},
       {"/dev/tty", false, ""},
   };
   for (const Case& c : cases) {
