@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "adapter_port.h"
 #include "exit_codes.h"
 #include "gpio_lines.h"
 #include "parallel_port_lines.h"
@@ -68,7 +69,27 @@ class PinsConnection : public Connection {
   PinsLink link_;
 };
 
+class AdapterConnection : public Connection {
+ public:
+  explicit AdapterConnection(std::unique_ptr<AdapterLink> link) : link_(std::move(link)) {}
+  Link& link() override { return *link_; }
+
+ private:
+  std::unique_ptr<AdapterLink> link_;
+};
+
 Opened Failure(int exit_code, std::string error) { return {nullptr, exit_code, std::move(error)}; }
+
+// A board that cannot be used is a port that cannot be opened; past the
+// board, the handheld's own failures.
+int AdapterExitCode(const AdapterOpening& opening) {
+  if (opening.failure != AdapterOpenFailure::kHandheld) return kExitPortUnavailable;
+  switch (opening.status.error) {
+    case LinkError::kNotResponding: return kExitNotResponding;
+    case LinkError::kTransmission: return kExitTransmission;
+    default: return kExitPortUnavailable;
+  }
+}
 
 }  // namespace
 
@@ -76,6 +97,10 @@ bool ParsePort(std::string_view text, PortChoice& choice, std::string& error) {
   choice = {};
   choice.text = text.empty() ? "sim" : std::string(text);
   if (text.empty() || text == "sim") return true;
+  if (IsAdapterPort(text, choice.device)) {
+    choice.kind = PortKind::kAdapter;
+    return true;
+  }
   if (text.starts_with("unix:")) {
     choice.kind = PortKind::kSocket;
     choice.device = std::string(text.substr(5));
@@ -100,7 +125,8 @@ bool ParsePort(std::string_view text, PortChoice& choice, std::string& error) {
     }
   }
   error = "FT_PORT=" + std::string(text) +
-          " is none of: sim, /dev/parportN, gpiochipN:A,B,C,D (four different line numbers), unix:PATH";
+          " is none of: sim, /dev/parportN, gpiochipN:A,B,C,D (four different line numbers), unix:PATH, "
+          "serial:PATH or a terminal device such as /dev/ttyUSB0";
   return false;
 }
 
@@ -132,6 +158,11 @@ Opened OpenPort(const PortChoice& choice, const Settings& settings) {
       auto lines = GpioLines::Open(choice.device, choice.lines, HostSystemCalls(), error);
       if (!lines) return Failure(kExitPortUnavailable, error);
       return {std::make_unique<PinsConnection>(std::move(lines), settings), 0, {}};
+    }
+    case PortKind::kAdapter: {
+      AdapterOpening opening = OpenAdapter(choice.device);
+      if (opening.link) return {std::make_unique<AdapterConnection>(std::move(opening.link)), 0, {}};
+      return Failure(AdapterExitCode(opening), opening.message);
     }
   }
   return Failure(kExitBadArguments, "unknown port");

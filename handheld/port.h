@@ -4,6 +4,8 @@
 //   /dev/parportN         the parallel port, through ppdev
 //   gpiochipN:A,B,C,D     GPIO lines: output data, output clock, input clock, input data
 //   unix:PATH             a handheld at the end of a Unix socket (ft --serve unix:PATH)
+//   serial:PATH, or a terminal device such as /dev/ttyUSB0 or /dev/ttyACM0:
+//                         the USB adapter board on that serial port
 
 #include <array>
 #include <memory>
@@ -15,7 +17,7 @@
 
 namespace handheld {
 
-enum class PortKind { kSimulated, kParallel, kGpio, kSocket };
+enum class PortKind { kSimulated, kParallel, kGpio, kSocket, kAdapter };
 
 struct PortChoice {
   PortKind kind = PortKind::kSimulated;
