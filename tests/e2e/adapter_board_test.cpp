@@ -1,0 +1,124 @@
+// Quorvel end to end with the handheld behind the USB adapter board: the
+// real quorvel runs the real ft, which drives the simulated board on a
+// pseudo-terminal (FT_PORT=serial:...), behind which the simulated handheld
+// serves its folder. Files go both ways byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "board_simulator.h"
+#include "store_handheld.h"
+#include "temp_tree.h"
+#include "terminal.h"
+
+namespace {
+
+using e2e::Key;
+
+// Every byte value over several of the handheld's 28 KiB blocks.
+std::string ManyBlocks() {
+  std::string content(2 * 28672 + 500, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 131 + i / 256) & 0xFF);
+  return content;
+}
+
+class AdapterBoardTest : public ::testing::Test {
+ protected:
+  AdapterBoardTest() : handheld_(tree_.AddFolder("store")) {
+    tree_.AddFolder("pc/DOCS");
+    board_ = std::make_unique<adapter_sim::BoardSimulator>(handheld_, adapter_sim::BoardFaults{});
+  }
+
+  void Start(const std::string& folder) {
+    std::string error;
+    ASSERT_TRUE(board_->Start(error)) << error;
+    e2e::StartOptions options;
+    options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
+    options.env.push_back({"FT_PORT", "serial:" + board_->DevicePath()});
+    options.working_directory = tree_.Path(folder);
+    ASSERT_TRUE(term_.Start(options));
+    WaitForMainMenu();
+  }
+
+  void WaitForMainMenu() {
+    ASSERT_TRUE(term_.WaitFor([&] { return term_.Contains("│Quit                         │") &&
+                                           !term_.Contains("Receive List") && !term_.Contains("Transmit List"); },
+                              "the main menu alone"))
+        << term_.Dump();
+    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  }
+
+  std::set<std::string> FilesIn(const std::string& relative) const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(tree_.Path(relative))) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  e2e::TempTree tree_;
+  adapter_sim::StoreHandheld handheld_;
+  std::unique_ptr<adapter_sim::BoardSimulator> board_;
+  e2e::Terminal term_;
+};
+
+TEST_F(AdapterBoardTest, ReceivedFilesArriveByteForByte) {
+  tree_.AddFile("store/DATA.BIN", ManyBlocks());
+  tree_.AddFile("store/NOTES.TXT", "Ring the printer shop.\r\n");
+  Start("pc/DOCS");
+  term_.Ctrl('x');  // Down: "Receive from Portfolio"
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(term_.WaitFor("╒══Portfolio Files══╕")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  term_.Press(Key::kEnter);
+  term_.Press(Key::kDown);
+  term_.Press(Key::kEnter);
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(term_.WaitFor("═══File Reception═══")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  term_.Press(Key::kHome);  // "Receive Files from Portfolio"
+  term_.Press(Key::kEnter);
+  WaitForMainMenu();
+
+  EXPECT_EQ(FilesIn("pc/DOCS"), (std::set<std::string>{"DATA.BIN", "NOTES.TXT"}));
+  EXPECT_TRUE(tree_.ReadFile("pc/DOCS/DATA.BIN") == ManyBlocks()) << tree_.ReadFile("pc/DOCS/DATA.BIN").size();
+  EXPECT_EQ(tree_.ReadFile("pc/DOCS/NOTES.TXT"), "Ring the printer shop.\r\n");
+  // The listing and each fetch opened the port once.
+  EXPECT_EQ(board_->Openings(), 3);
+  term_.Press(Key::kEsc);
+  EXPECT_EQ(term_.WaitExit(), 0) << term_.Dump();
+}
+
+TEST_F(AdapterBoardTest, TransmittedFilesArriveByteForByte) {
+  tree_.AddFile("pc/work/data.bin", ManyBlocks());
+  tree_.AddFile("pc/work/notes.txt", "Back up the address book.\r\n");
+  Start("pc/work");
+  term_.Press(Key::kHome);  // "Transmit to Portfolio"
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(term_.WaitFor("Transmit List")) << term_.Dump();
+  for (const char* name : {"data", "notes"}) {
+    ASSERT_TRUE(term_.WaitFor("═ C:\\WORK\\")) << term_.Dump();
+    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+    term_.Type(name);
+    term_.Press(Key::kEnter);
+  }
+  ASSERT_TRUE(term_.WaitFor("C:\\WORK\\NOTES.TXT")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(term_.WaitFor("│Abort File Transmission      │")) << term_.Dump();
+  term_.Press(Key::kEnter);
+  WaitForMainMenu();
+
+  EXPECT_EQ(FilesIn("store"), (std::set<std::string>{"DATA.BIN", "NOTES.TXT"}));
+  EXPECT_TRUE(tree_.ReadFile("store/DATA.BIN") == ManyBlocks()) << tree_.ReadFile("store/DATA.BIN").size();
+  EXPECT_EQ(tree_.ReadFile("store/NOTES.TXT"), "Back up the address book.\r\n");
+  EXPECT_EQ(board_->Openings(), 2);
+  term_.Press(Key::kEsc);
+  EXPECT_EQ(term_.WaitExit(), 0) << term_.Dump();
+}
+
+}  // namespace
