@@ -31,6 +31,10 @@ class Console {
   // (a child runner polls it together with the child's pty).
   virtual int InputFd() const = 0;
   virtual bool HasMouse() const = 0;
+  // True when the console has work that does not wait for a key (a new
+  // size to take up, an ending signal): whoever waits on something else (a
+  // child runner) calls Present soon, which does it.
+  virtual bool Pending() const { return false; }
   // Gives the terminal back to the shell: normal screen, modes reset.
   virtual void Restore() = 0;
 };

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "cp437.h"
+#include "key_sequences.h"
 #include "keys.h"
 
 namespace platform {
@@ -44,6 +45,12 @@ constexpr ExtendedKey kExtendedKeys[] = {
 
 int extended_codes[std::size(kExtendedKeys)] = {};
 
+// The codes of the taught sequences, beside the table; 0 for a sequence the
+// library could not take. Codes of ours lie far above the library's own.
+constexpr int kOwnCodeBase = 0x4000;
+constexpr std::size_t kMaxSequences = 128;
+int sequence_codes[kMaxSequences] = {};
+
 struct ControlByte {
   std::uint8_t byte;
   std::uint16_t pc_key;
@@ -69,6 +76,13 @@ bool DecodeFunctionKey(int curses_key, std::uint16_t& pc_key) {
   for (std::size_t i = 0; i < std::size(kExtendedKeys); ++i) {
     if (extended_codes[i] > 0 && extended_codes[i] == curses_key) {
       pc_key = kExtendedKeys[i].pc_key;
+      return true;
+    }
+  }
+  std::span<const KeySequence> sequences = KeySequences();
+  for (std::size_t i = 0; i < sequences.size() && i < kMaxSequences; ++i) {
+    if (sequence_codes[i] > 0 && sequence_codes[i] == curses_key) {
+      pc_key = sequences[i].pc_key;
       return true;
     }
   }
@@ -99,6 +113,25 @@ void BindExtendedKeys(KeyCodeOf code_of) {
     extended_codes[i] = code_of(kExtendedKeys[i].capability);
   }
 }
+
+void TeachKeySequences(SequenceCodeOf known_code, DefineSequence define) {
+  std::span<const KeySequence> sequences = KeySequences();
+  static_assert(kMaxSequences >= 100);
+  for (std::size_t i = 0; i < sequences.size() && i < kMaxSequences; ++i) {
+    sequence_codes[i] = 0;
+    int code = known_code(sequences[i].bytes);
+    if (code > 0) {
+      sequence_codes[i] = code;
+    } else if (code == 0) {
+      int own = kOwnCodeBase + static_cast<int>(i);
+      if (define(sequences[i].bytes, own) == 0) sequence_codes[i] = own;
+    }
+  }
+}
+
+int CursesSequenceCode(const char* bytes) { return key_defined(bytes); }
+
+int CursesDefineSequence(const char* bytes, int code) { return define_key(bytes, code) == OK ? 0 : -1; }
 
 int CursesKeyCodeOf(const char* capability) {
   char* sequence = tigetstr(capability);

@@ -26,4 +26,17 @@ void BindExtendedKeys(KeyCodeOf code_of);
 // The library's answer for the loaded terminal; needs an initialised screen.
 int CursesKeyCodeOf(const char* capability);
 
+// Teaches the library the sequences of key_sequences.h. known_code answers
+// the code the library already gives a sequence (0 none, < 0 one that
+// clashes with a longer or shorter sequence it knows); define gives a new
+// sequence a code. A sequence it knows keeps its code and decodes to the
+// table's key; a new one gets a code of ours.
+using SequenceCodeOf = int (*)(const char* bytes);
+using DefineSequence = int (*)(const char* bytes, int code);
+void TeachKeySequences(SequenceCodeOf known_code, DefineSequence define);
+
+// The library's own: key_defined and define_key, on the current screen.
+int CursesSequenceCode(const char* bytes);
+int CursesDefineSequence(const char* bytes, int code);
+
 }  // namespace platform

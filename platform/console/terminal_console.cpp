@@ -2,6 +2,8 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,11 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "cp437.h"
 #include "key_decoding.h"
+#include "key_sequences.h"
 #include "keys.h"
 #include "terminal_colours.h"
+#include "terminal_signals.h"
 #include "video.h"
 
 namespace platform {
@@ -23,7 +28,9 @@ namespace {
 
 constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
 constexpr mmask_t kMousePresses = BUTTON1_PRESSED | BUTTON3_PRESSED;
-constexpr const char kSizeNotice[] = "Quorvel needs a terminal of at least 80 columns and 25 rows.";
+constexpr int kEscDelayMs = 25;
+constexpr std::uint32_t kCtrlC = 0x03;
+constexpr std::uint32_t kCtrlBackslash = 0x1C;
 
 using Clock = std::chrono::steady_clock;
 
@@ -33,18 +40,23 @@ void RestoreAtExit() {
   if (installed != nullptr) installed->Restore();
 }
 
-// The terminal is given back before the signal does what it would have done.
-void RestoreOnSignal(int number) {
-  if (installed != nullptr) installed->Restore();
-  std::signal(number, SIG_DFL);
-  std::raise(number);
-}
-
-void CatchEndingSignals() {
-  struct sigaction action {};
-  action.sa_handler = RestoreOnSignal;
-  sigemptyset(&action.sa_mask);
-  for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(number, &action, nullptr);
+// The bytes of a character as the terminal sent them.
+void AppendUtf8(std::vector<std::uint8_t>& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<std::uint8_t>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<std::uint8_t>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<std::uint8_t>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<std::uint8_t>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+  }
 }
 
 }  // namespace
@@ -56,6 +68,8 @@ bool TerminalConsole::Open() {
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
+  // Our handlers first: the library then leaves these signals alone.
+  CatchTerminalSignals();
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) return false;
   set_term(screen_);
@@ -65,7 +79,7 @@ bool TerminalConsole::Open() {
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
-  set_escdelay(25);
+  set_escdelay(kEscDelayMs);
   // Draw every frame in full even while keys wait to be read.
   typeahead(-1);
 
@@ -78,6 +92,7 @@ bool TerminalConsole::Open() {
   if (!has_mouse_) mousemask(0, nullptr);
 
   BindExtendedKeys(CursesKeyCodeOf);
+  TeachKeySequences(CursesSequenceCode, CursesDefineSequence);
   open_ = true;
   notice_shown_ = false;
   Video().damaged_rows = kAllRows;
@@ -98,12 +113,39 @@ bool TerminalConsole::TooSmall() const { return LINES < kScreenRows || COLS < kS
 
 void TerminalConsole::ShowSizeNotice() {
   erase();
-  mvaddstr(0, 0, kSizeNotice);
+  char size[96];
+  std::snprintf(size, sizeof size, "Quorvel needs at least %dx%d; this terminal is %dx%d.", kScreenColumns,
+                kScreenRows, COLS, LINES);
+  mvaddstr(0, 0, size);
+  mvaddstr(LINES > 2 ? 2 : 1, 0, "Make it larger, or press Ctrl-C to quit.");
   refresh();
   notice_shown_ = true;
 }
 
+void TerminalConsole::QuitFromNotice() {
+  Restore();
+  std::exit(kExitInterrupted);
+}
+
+bool TerminalConsole::Pending() const { return PendingEndingSignal() != 0 || ResizeNoted(); }
+
+void TerminalConsole::ServiceSignals() {
+  DrainSignalWake();
+  if (int number = PendingEndingSignal(); number != 0) {
+    Restore();
+    EndBySignal(number);
+  }
+  if (!TakeResize() || !open_) return;
+  winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  Resized();
+}
+
 void TerminalConsole::Present() {
+  if (!open_) return;
+  ServiceSignals();
   if (!open_) return;
   if (TooSmall()) {
     if (!notice_shown_) ShowSizeNotice();
@@ -170,6 +212,10 @@ void TerminalConsole::Resized() {
   clearok(curscr, TRUE);
   Video().damaged_rows = kAllRows;
   Video().cursor_moved = true;
+  if (TooSmall()) {
+    ShowSizeNotice();
+    return;
+  }
   Present();
 }
 
@@ -193,34 +239,83 @@ bool TerminalConsole::ReadMouse(InputEvent& event) {
 bool TerminalConsole::NextEvent(InputEvent& event, int timeout_ms) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
-    int wait_ms = -1;
-    if (timeout_ms >= 0) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      wait_ms = left > 0 ? static_cast<int>(left) : 0;
-    }
-    timeout(wait_ms);
+    ServiceSignals();
+    if (!open_) return false;
+    // What the library holds already comes first; only when it has nothing
+    // do we wait, on the keyboard and on the signal notes together.
+    timeout(0);
     wint_t ch = 0;
     int kind = get_wch(&ch);
     if (kind == ERR) {
-      // Nothing within the time, or a signal broke the wait.
-      if (timeout_ms >= 0 && Clock::now() >= deadline) return false;
+      int wait_ms = -1;
+      if (timeout_ms >= 0) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        wait_ms = static_cast<int>(left);
+      }
+      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+      poll(fds, SignalWakeFd() >= 0 ? 2 : 1, wait_ms);
       continue;
     }
     if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
       Resized();
       continue;
     }
-    // While the notice is up the user cannot see what a key would do.
-    if (TooSmall()) continue;
+    // While the notice is up the user cannot see what a key would do; only
+    // the way out it names is taken.
+    if (TooSmall()) {
+      if (kind == OK && (ch == kCtrlC || ch == kCtrlBackslash)) QuitFromNotice();
+      continue;
+    }
     event = InputEvent{};
     if (kind == KEY_CODE_YES && ch == KEY_MOUSE) {
       if (ReadMouse(event)) return true;
+      continue;
+    }
+    if (kind == OK && ch == 0x1B) {
+      if (ReadEscape(event)) return true;
       continue;
     }
     bool known = kind == KEY_CODE_YES ? DecodeFunctionKey(static_cast<int>(ch), event.key)
                                       : DecodeCharacter(static_cast<std::uint32_t>(ch), event.key);
     if (known) return true;
   }
+}
+
+bool TerminalConsole::ReadEscape(InputEvent& event) {
+  // The library has waited its escape delay after the ESC already: what
+  // belongs to a sequence is there at once, and a lone ESC has nothing
+  // after it. Later bytes of a long sequence get the same delay each.
+  std::vector<std::uint8_t> bytes{0x1B};
+  std::size_t last_start = 0;
+  wint_t last = 0;
+  DecodedKey decoded;
+  for (;;) {
+    decoded = DecodeKeyBytes(bytes, true);
+    if (decoded.length > 0) break;
+    timeout(bytes.size() == 1 ? 0 : kEscDelayMs);
+    wint_t ch = 0;
+    int kind = get_wch(&ch);
+    if (kind == ERR) {
+      decoded = DecodeKeyBytes(bytes, false);
+      break;
+    }
+    if (kind == KEY_CODE_YES) {
+      // A key the library knows begins here: it is the next key.
+      ungetch(static_cast<int>(ch));
+      decoded = DecodeKeyBytes(bytes, false);
+      break;
+    }
+    last_start = bytes.size();
+    last = ch;
+    AppendUtf8(bytes, static_cast<std::uint32_t>(ch));
+  }
+  // A character that ended the sequence without belonging to it is the
+  // next key.
+  if (decoded.length <= last_start && last_start > 0) unget_wch(static_cast<wchar_t>(last));
+  if (!decoded.known) return false;
+  event.key = decoded.pc_key;
+  return true;
 }
 
 bool TerminalConsole::PollEvent(InputEvent& event, int timeout_ms) {
@@ -246,7 +341,6 @@ bool InstallTerminalConsole() {
   if (installed == nullptr) {
     installed = &console;
     std::atexit(RestoreAtExit);
-    CatchEndingSignals();
   }
   SetActiveConsole(&console);
   return true;

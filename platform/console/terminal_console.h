@@ -20,7 +20,8 @@ class TerminalConsole : public Console {
 
   // Takes over the terminal on standard input and output (raw mode, the
   // alternate screen, mouse reporting). False, with the terminal untouched,
-  // when they are not a terminal or its type is unknown.
+  // when they are not a terminal or its type is unknown (terminal_check.h
+  // tells why).
   bool Open();
 
   void Present() override;
@@ -28,16 +29,25 @@ class TerminalConsole : public Console {
   bool PollEvent(InputEvent& event, int timeout_ms) override;
   int InputFd() const override;
   bool HasMouse() const override { return has_mouse_; }
+  bool Pending() const override;
   // Mouse reporting off and the normal screen back; once only, and for good.
   void Restore() override;
 
  private:
   // timeout_ms < 0: wait as long as it takes.
   bool NextEvent(InputEvent& event, int timeout_ms);
+  // After ESC: the rest of an escape sequence the library did not know is
+  // read and ignored (false); a lone ESC is Esc.
+  bool ReadEscape(InputEvent& event);
   bool ReadMouse(InputEvent& event);
+  // The notes of the signal handlers: an ending signal gives the terminal
+  // back and ends the program, a new size is taken up.
+  void ServiceSignals();
   void Resized();
   bool TooSmall() const;
   void ShowSizeNotice();
+  // Ctrl-C or Ctrl-\ while the notice is up: the program ends.
+  [[noreturn]] void QuitFromNotice();
   void DrawRow(int row);
   short PairFor(int foreground, int background);
 
@@ -58,5 +68,8 @@ class TerminalConsole : public Console {
 // end the program as they would have). False when there is no usable
 // terminal: the headless console stays active.
 bool InstallTerminalConsole();
+
+// The exit code when the user ends the program from the size notice.
+inline constexpr int kExitInterrupted = 130;
 
 }  // namespace platform

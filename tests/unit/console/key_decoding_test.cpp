@@ -78,8 +78,9 @@ TEST(KeyDecoding, ExtendedKeysFollowTheCodesTheTerminalGives) {
   EXPECT_FALSE(DecodeFunctionKey(603, pc_key));
 }
 
-// What an xterm-256color terminal sends for each key, read back through the
-// terminal library set up the way the console sets it up.
+// What an xterm-256color terminal sends for each key, and what other
+// terminals send, read back through the terminal library set up the way the
+// console sets it up.
 TEST(KeyDecoding, XtermSequencesThroughTheLibrary) {
   struct Case {
     const char* bytes;
@@ -94,6 +95,12 @@ TEST(KeyDecoding, XtermSequencesThroughTheLibrary) {
       {"\x7f", key::kBackspace},   {"\t", key::kTab},             {"\x1c", key::kCtrlBreak},
       {"\x03", key::Ctrl('C')},    {"x", 'x'},                    {"\xc3\xa9", 0x82},
       {"\x1b", key::kEsc},
+      // Forms of other terminals that the description lacks, taught to the
+      // library: rxvt, the Linux console, and the Ctrl forms.
+      {"\x1b[7~", key::kHome},     {"\x1b[8~", key::kEnd},        {"\x1b[1~", key::kHome},
+      {"\x1b[4~", key::kEnd},      {"\x1b[[A", key::kF1},         {"\x1b[11~", key::kF1},
+      {"\x1b[1;5H", 0x7700},       {"\x1b[7^", 0x7700},           {"\x1bOa", 0x8D00},
+      {"\x1b[24;5~", 0x8A00},      {"\x1b[3^", 0x9300},           {"\x1b[Z", 0x0F00},
   };
   std::string before = std::setlocale(LC_CTYPE, nullptr);
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
@@ -111,6 +118,7 @@ TEST(KeyDecoding, XtermSequencesThroughTheLibrary) {
   keypad(stdscr, TRUE);
   set_escdelay(25);
   BindExtendedKeys(CursesKeyCodeOf);
+  TeachKeySequences(CursesSequenceCode, CursesDefineSequence);
 
   for (const Case& c : cases) {
     timeout(1000);

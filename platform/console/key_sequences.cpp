@@ -1,0 +1,167 @@
+#include "key_sequences.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "key_decoding.h"
+#include "keys.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint8_t kEscByte = 0x1B;
+
+// PC codes of the keys that keys.h does not name.
+constexpr std::uint16_t kShiftTab = 0x0F00;
+constexpr std::uint16_t kF(int n) {
+  return static_cast<std::uint16_t>(n <= 10 ? (0x3A + n) << 8 : (0x84 + n - 10) << 8);
+}
+constexpr std::uint16_t kCtrlF(int n) {
+  return static_cast<std::uint16_t>(n <= 10 ? (0x5D + n) << 8 : (0x88 + n - 10) << 8);
+}
+constexpr std::uint16_t kCtrlUp = 0x8D00, kCtrlDown = 0x9100, kCtrlHome = 0x7700,
+                        kCtrlEnd = 0x7500, kCtrlPgUp = 0x8400, kCtrlPgDn = 0x7600,
+                        kCtrlIns = 0x9200, kCtrlDel = 0x9300;
+
+// xterm in both cursor-key modes, the VT220 forms that rxvt and the Linux
+// console share, rxvt's own Home and End, the Linux console's F1 to F5, and
+// the Ctrl forms of xterm (modifier 5) and rxvt (final '^', SS3 small letters).
+constexpr KeySequence kTable[] = {
+    {"\x1b[A", key::kUp},       {"\x1b[B", key::kDown},     {"\x1b[C", key::kRight},
+    {"\x1b[D", key::kLeft},     {"\x1bOA", key::kUp},       {"\x1bOB", key::kDown},
+    {"\x1bOC", key::kRight},    {"\x1bOD", key::kLeft},     {"\x1b[H", key::kHome},
+    {"\x1b[F", key::kEnd},      {"\x1bOH", key::kHome},     {"\x1bOF", key::kEnd},
+    {"\x1b[1~", key::kHome},    {"\x1b[4~", key::kEnd},     {"\x1b[7~", key::kHome},
+    {"\x1b[8~", key::kEnd},     {"\x1b[2~", key::kIns},     {"\x1b[3~", key::kDel},
+    {"\x1b[5~", key::kPgUp},    {"\x1b[6~", key::kPgDn},    {"\x1b[Z", kShiftTab},
+
+    {"\x1bOP", kF(1)},          {"\x1bOQ", kF(2)},          {"\x1bOR", kF(3)},
+    {"\x1bOS", kF(4)},          {"\x1b[11~", kF(1)},        {"\x1b[12~", kF(2)},
+    {"\x1b[13~", kF(3)},        {"\x1b[14~", kF(4)},        {"\x1b[[A", kF(1)},
+    {"\x1b[[B", kF(2)},         {"\x1b[[C", kF(3)},         {"\x1b[[D", kF(4)},
+    {"\x1b[[E", kF(5)},         {"\x1b[15~", kF(5)},        {"\x1b[17~", kF(6)},
+    {"\x1b[18~", kF(7)},        {"\x1b[19~", kF(8)},        {"\x1b[20~", kF(9)},
+    {"\x1b[21~", kF(10)},       {"\x1b[23~", kF(11)},       {"\x1b[24~", kF(12)},
+
+    {"\x1b[1;5A", kCtrlUp},     {"\x1b[1;5B", kCtrlDown},   {"\x1b[1;5C", key::kCtrlRight},
+    {"\x1b[1;5D", key::kCtrlLeft}, {"\x1b[1;5H", kCtrlHome}, {"\x1b[1;5F", kCtrlEnd},
+    {"\x1b[2;5~", kCtrlIns},    {"\x1b[3;5~", kCtrlDel},    {"\x1b[5;5~", kCtrlPgUp},
+    {"\x1b[6;5~", kCtrlPgDn},   {"\x1b[1;5P", kCtrlF(1)},   {"\x1b[1;5Q", kCtrlF(2)},
+    {"\x1b[1;5R", kCtrlF(3)},   {"\x1b[1;5S", kCtrlF(4)},   {"\x1b[15;5~", kCtrlF(5)},
+    {"\x1b[17;5~", kCtrlF(6)},  {"\x1b[18;5~", kCtrlF(7)},  {"\x1b[19;5~", kCtrlF(8)},
+    {"\x1b[20;5~", kCtrlF(9)},  {"\x1b[21;5~", kCtrlF(10)}, {"\x1b[23;5~", kCtrlF(11)},
+    {"\x1b[24;5~", kCtrlF(12)},
+
+    {"\x1bOa", kCtrlUp},        {"\x1bOb", kCtrlDown},      {"\x1bOc", key::kCtrlRight},
+    {"\x1bOd", key::kCtrlLeft}, {"\x1b[7^", kCtrlHome},     {"\x1b[8^", kCtrlEnd},
+    {"\x1b[2^", kCtrlIns},      {"\x1b[3^", kCtrlDel},      {"\x1b[5^", kCtrlPgUp},
+    {"\x1b[6^", kCtrlPgDn},     {"\x1b[11^", kCtrlF(1)},    {"\x1b[12^", kCtrlF(2)},
+    {"\x1b[13^", kCtrlF(3)},    {"\x1b[14^", kCtrlF(4)},    {"\x1b[15^", kCtrlF(5)},
+    {"\x1b[17^", kCtrlF(6)},    {"\x1b[18^", kCtrlF(7)},    {"\x1b[19^", kCtrlF(8)},
+    {"\x1b[20^", kCtrlF(9)},    {"\x1b[21^", kCtrlF(10)},   {"\x1b[23^", kCtrlF(11)},
+    {"\x1b[24^", kCtrlF(12)},
+};
+
+bool InRange(std::uint8_t byte, std::uint8_t low, std::uint8_t high) { return byte >= low && byte <= high; }
+
+// The length of the UTF-8 character that lead begins, 0 for a byte that
+// cannot begin one.
+std::size_t Utf8Length(std::uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (InRange(lead, 0xC2, 0xDF)) return 2;
+  if (InRange(lead, 0xE0, 0xEF)) return 3;
+  if (InRange(lead, 0xF0, 0xF4)) return 4;
+  return 0;
+}
+
+// How far an escape sequence reaches: its length, 0 when it is unfinished.
+// An invalid byte ends it before that byte, which is then the next key.
+std::size_t EscapeLength(std::span<const std::uint8_t> bytes) {
+  const std::size_t size = bytes.size();
+  if (size < 2) return 0;
+  const std::uint8_t second = bytes[1];
+  if (second == kEscByte) return 1;  // two Escs typed quickly are two Escs
+  if (second == '[') {
+    if (size < 3) return 0;
+    // The Linux console's F1 to F5: ESC [ [ and one letter.
+    if (bytes[2] == '[') return size < 4 ? 0 : 4;
+    // An X10 mouse report: ESC [ M and three raw bytes.
+    if (bytes[2] == 'M') return size < 6 ? 0 : 6;
+    std::size_t i = 2;
+    while (i < size && InRange(bytes[i], 0x30, 0x3F)) ++i;
+    // '$' is rxvt's Shift final, not an intermediate byte.
+    while (i < size && InRange(bytes[i], 0x20, 0x2F) && bytes[i] != '$') ++i;
+    if (i == size) return 0;
+    if (InRange(bytes[i], 0x40, 0x7E) || bytes[i] == '$') return i + 1;
+    return i;
+  }
+  if (second == 'O') {
+    std::size_t i = 2;
+    while (i < size && InRange(bytes[i], 0x30, 0x3F)) ++i;
+    if (i == size) return 0;
+    return InRange(bytes[i], 0x40, 0x7E) ? i + 1 : i;
+  }
+  // Alt and a character (or a control byte): ESC and that character.
+  std::size_t character = Utf8Length(second);
+  if (character == 0) return 2;
+  if (size < 1 + character) return 0;
+  return 1 + character;
+}
+
+// One character in UTF-8 at the start of bytes (size > 0).
+DecodedKey DecodeCharacterBytes(std::span<const std::uint8_t> bytes, bool more_may_follow) {
+  DecodedKey decoded;
+  std::size_t length = Utf8Length(bytes[0]);
+  if (length == 0) {
+    decoded.length = 1;  // a stray continuation or an invalid lead byte
+    return decoded;
+  }
+  std::uint32_t ch = length == 1 ? bytes[0] : bytes[0] & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) {
+      decoded.length = more_may_follow ? 0 : i;
+      return decoded;
+    }
+    if ((bytes[i] & 0xC0) != 0x80) {
+      decoded.length = i;  // cut short: the byte begins the next key
+      return decoded;
+    }
+    ch = ch << 6 | (bytes[i] & 0x3F);
+  }
+  decoded.length = length;
+  decoded.known = DecodeCharacter(ch, decoded.pc_key);
+  return decoded;
+}
+
+}  // namespace
+
+std::span<const KeySequence> KeySequences() { return kTable; }
+
+DecodedKey DecodeKeyBytes(std::span<const std::uint8_t> bytes, bool more_may_follow) {
+  DecodedKey decoded;
+  if (bytes.empty()) return decoded;
+  if (bytes[0] != kEscByte) return DecodeCharacterBytes(bytes, more_may_follow);
+
+  std::size_t length = EscapeLength(bytes);
+  if (length == 0) {
+    if (more_may_follow) return decoded;
+    length = bytes.size();
+  }
+  decoded.length = length;
+  if (length == 1) {
+    decoded.known = true;
+    decoded.pc_key = key::kEsc;
+    return decoded;
+  }
+  for (const KeySequence& sequence : kTable) {
+    if (std::strlen(sequence.bytes) == length && std::memcmp(sequence.bytes, bytes.data(), length) == 0) {
+      decoded.known = true;
+      decoded.pc_key = sequence.pc_key;
+      return decoded;
+    }
+  }
+  return decoded;
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+// Decoding a terminal's bytes into PC keys without a terminal: the table of
+// other terminals' forms, escape sequences we do not know taken whole, a lone
+// Esc, control bytes and UTF-8.
+
+#include "key_sequences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "keys.h"
+
+namespace platform {
+namespace {
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(KeySequences, EachSequenceOfTheTableDecodesToItsKey) {
+  for (const KeySequence& sequence : KeySequences()) {
+    std::string bytes = sequence.bytes;
+    DecodedKey decoded = DecodeKeyBytes(Bytes(bytes), true);
+    EXPECT_EQ(decoded.length, bytes.size()) << testing::PrintToString(bytes);
+    EXPECT_TRUE(decoded.known) << testing::PrintToString(bytes);
+    EXPECT_EQ(decoded.pc_key, sequence.pc_key) << testing::PrintToString(bytes);
+  }
+}
+
+TEST(KeySequences, FirstKeyOfTheBytes) {
+  struct Case {
+    std::string bytes;
+    bool more_may_follow;
+    std::size_t length;
+    bool known;
+    std::uint16_t pc_key;
+  };
+  const Case cases[] = {
+      // Other terminals' forms and Ctrl forms.
+      {"\x1b[7~", true, 4, true, key::kHome},        {"\x1b[8^", true, 4, true, 0x7500},
+      {"\x1b[[A", true, 4, true, key::kF1},          {"\x1b[24;5~", true, 7, true, 0x8A00},
+      {"\x1bOd", true, 3, true, key::kCtrlLeft},     {"\x1b[1;5Hx", true, 6, true, 0x7700},
+      // A lone Esc: known only once nothing more is coming.
+      {"\x1b", true, 0, false, 0},                    {"\x1b", false, 1, true, key::kEsc},
+      {"\x1b\x1b[A", true, 1, true, key::kEsc},
+      // Sequences we do not know, taken whole and ignored.
+      {"\x1bt", true, 2, false, 0},                   {"\x1b[99~", true, 5, false, 0},
+      {"\x1b[15;2~q", true, 7, false, 0},             {"\x1b[1;3A", true, 6, false, 0},
+      {"\x1bOx", true, 3, false, 0},                  {"\x1b\xc3\xa9", true, 3, false, 0},
+      {"\x1b[2$", true, 4, false, 0},                 {"\x1b[<0;3;4M", true, 9, false, 0},
+      {"\x1b[M !!", true, 6, false, 0},               {"\x1b\r", true, 2, false, 0},
+      // Unfinished: wait for more, or take what there is when nothing comes.
+      {"\x1b[1;5", true, 0, false, 0},                {"\x1b[1;5", false, 5, false, 0},
+      {"\x1bO", true, 0, false, 0},                   {"\x1b\xc3", true, 0, false, 0},
+      // An invalid byte ends a sequence; it is the next key.
+      {"\x1b[1\x03", true, 3, false, 0},
+      // Characters and control bytes.
+      {"a", true, 1, true, 'a'},                      {"\r", true, 1, true, key::kEnter},
+      {"\x1c", true, 1, true, key::kCtrlBreak},       {"\x03", true, 1, true, key::Ctrl('C')},
+      {"\xc3\xa9x", true, 2, true, 0x82},             {"\xc3", true, 0, false, 0},
+      {"\xc3", false, 1, false, 0},                   {"\x80", true, 1, false, 0},
+      {"\xe4\xb8\xad", true, 3, false, 0},            {"", false, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes) + (c.more_may_follow ? " with more to come" : " at the end"));
+    DecodedKey decoded = DecodeKeyBytes(Bytes(c.bytes), c.more_may_follow);
+    EXPECT_EQ(decoded.length, c.length);
+    EXPECT_EQ(decoded.known, c.known);
+    if (c.known) EXPECT_EQ(decoded.pc_key, c.pc_key);
+  }
+}
+
+// Every prefix of every input is answered without reading past its end, and
+// a complete answer never takes more than it was given.
+TEST(KeySequences, NeverTakesMoreThanItIsGiven) {
+  const std::string inputs[] = {"\x1b[24;5~", "\x1b\x1b\x1b", "\x1b[[", "\x1b[M", "\xf0\x9f\x98\x80"};
+  for (const std::string& input : inputs) {
+    for (std::size_t n = 0; n <= input.size(); ++n) {
+      for (bool more : {true, false}) {
+        DecodedKey decoded = DecodeKeyBytes(Bytes(input.substr(0, n)), more);
+        EXPECT_LE(decoded.length, n);
+        if (!more && n > 0) EXPECT_GT(decoded.length, 0u) << testing::PrintToString(input.substr(0, n));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform
