@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 
-#include "video.h"
 
 namespace platform {
 
@@ -67,13 +66,16 @@ void MarkInheritedDescriptorsCloseOnExec() {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
 
-  // A cooked line discipline: Ctrl-C interrupts, LF goes out as CR LF.
+  // A cooked line discipline: Ctrl-C interrupts, Backspace erases, LF goes
+  // out as CR LF, and no flow control.
   termios modes {};
   if (tcgetattr(STDIN_FILENO, &modes) == 0) {
     modes.c_iflag |= ICRNL;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
     modes.c_oflag |= OPOST | ONLCR;
     modes.c_lflag |= ISIG | ICANON | ECHO;
     modes.c_cc[VINTR] = 0x03;
+    modes.c_cc[VERASE] = 0x08;
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
   }
   MarkInheritedDescriptorsCloseOnExec();
@@ -103,8 +105,12 @@ void PtyChild::CloseMaster() {
   master_fd_ = -1;
 }
 
+void PtyChild::SignalGroup(int number) {
+  if (!Reaped()) kill(-pid_, number);
+}
+
 int PtyChild::Start(const std::string& path, const std::vector<std::string>& argv,
-                    const std::vector<std::string>& env) {
+                    const std::vector<std::string>& env, int columns, int rows) {
   std::vector<char*> argv_pointers = Pointers(argv);
   std::vector<char*> env_pointers = Pointers(env);
 
@@ -112,8 +118,8 @@ int PtyChild::Start(const std::string& path, const std::vector<std::string>& arg
   if (pipe2(error_pipe, O_CLOEXEC) != 0) return 8;
 
   winsize size {};
-  size.ws_row = kScreenRows;
-  size.ws_col = kScreenColumns;
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
 
   // Blocked until the child has reset its signal handling, so that none of
   // our handlers runs in it.

@@ -1,7 +1,10 @@
 #pragma once
 // One child program on a new pseudo-terminal: its own session with the pty as
 // controlling terminal and as standard input, output and error, default
-// signal handling, and no descriptor of ours but those three.
+// signal handling, and no descriptor of ours but those three. The terminal
+// is cooked the way a DOS program's keys expect it: Ctrl-C interrupts,
+// Backspace (08h) erases, and Ctrl-S and Ctrl-Q are plain keys (no XON/XOFF
+// flow control that could freeze a run).
 
 #include <sys/types.h>
 
@@ -20,10 +23,14 @@ class PtyChild {
 
   // Starts path with argv and env. Answers a DOS error: 0 started, 2 the
   // program does not exist, 5 it cannot be executed, 8 no pty or process.
+  // The terminal is columns x rows cells.
   int Start(const std::string& path, const std::vector<std::string>& argv,
-            const std::vector<std::string>& env);
+            const std::vector<std::string>& env, int columns, int rows);
 
   int MasterFd() const { return master_fd_; }
+  // Sends signal number to the child's process group (the child leads it,
+  // and what it starts stays in it); nothing once the child is reaped.
+  void SignalGroup(int number);
   void CloseMaster();
 
   // Reaps the child if it has ended (block: waits for it). True once reaped.

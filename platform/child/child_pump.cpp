@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "keys.h"
 #include "pty_reader.h"
 #include "service_vector.h"
+#include "video.h"
 
 namespace platform {
 
@@ -42,19 +44,31 @@ void HandToVector(const std::uint8_t* bytes, std::uint16_t count) {
   CallService(registers);
 }
 
+// Each Ctrl-Break asks harder: an interrupt, then a termination, then a kill.
+void StopChild(PtyChild& child, int& breaks) {
+  ++breaks;
+  child.SignalGroup(breaks == 1 ? SIGINT : breaks == 2 ? SIGTERM : SIGKILL);
+}
+
 // The character byte of each waiting key goes to the child's terminal, where
 // the line discipline turns Ctrl-C into an interrupt. Extended keys have no
-// byte on a dumb terminal. Ctrl-Break interrupts too.
-void PassKeys(Console& console, int master_fd) {
+// byte on a dumb terminal.
+void PassKeys(Console& console, PtyChild& child, int& breaks) {
   InputEvent event;
   while (console.PollEvent(event, 0)) {
     if (event.kind != InputEvent::Kind::kKey) continue;
-    std::uint8_t byte = event.key == key::kCtrlBreak ? 0x03 : KeyChar(event.key);
+    if (event.key == key::kCtrlBreak) {
+      StopChild(child, breaks);
+      continue;
+    }
+    std::uint8_t byte = KeyChar(event.key);
     if (byte == 0) continue;
-    ssize_t ignored = write(master_fd, &byte, 1);
+    ssize_t ignored = write(child.MasterFd(), &byte, 1);
     (void)ignored;
   }
 }
+
+bool VideoChanged() { return Video().damaged_rows != 0 || Video().cursor_moved; }
 
 int MillisecondsUntil(Clock::time_point when, Clock::time_point now) {
   if (when <= now) return 0;
@@ -63,7 +77,7 @@ int MillisecondsUntil(Clock::time_point when, Clock::time_point now) {
 
 }  // namespace
 
-void PumpChild(PtyChild& child) {
+bool PumpChild(PtyChild& child) {
   Console& console = ActiveConsole();
   // A console without an input descriptor has no keyboard: its queued keys
   // belong to the program and stay there.
@@ -72,8 +86,11 @@ void PumpChild(PtyChild& child) {
   // A child that reads no input must not stall us when the user types on.
   fcntl(master_fd, F_SETFL, fcntl(master_fd, F_GETFL) | O_NONBLOCK);
   PtyReader reader(master_fd);
+  int breaks = 0;
 
-  bool unshown = false;
+  // What the program drew for the run (its window, the marks so far) shows
+  // at once, before the child writes anything or even when it never does.
+  console.Present();
   Clock::time_point now = Clock::now();
   Clock::time_point last_present = now;
   Clock::time_point last_reap_check = now;
@@ -108,7 +125,7 @@ void PumpChild(PtyChild& child) {
     // terminal stays open.
     int timeout_ms = MillisecondsUntil(last_reap_check + reap_interval, now);
     if (child.Reaped()) timeout_ms = MillisecondsUntil(std::max(reaped_at, last_output) + kDrainGap, now);
-    if (unshown) timeout_ms = std::min(timeout_ms, MillisecondsUntil(last_present + kFrame, now));
+    if (VideoChanged()) timeout_ms = std::min(timeout_ms, MillisecondsUntil(last_present + kFrame, now));
     if (input_fd >= 0) timeout_ms = std::min(timeout_ms, MillisecondsUntil(last_key_check + kKeyInterval, now));
 
     if (!drained) {
@@ -121,7 +138,6 @@ void PumpChild(PtyChild& child) {
           done += piece;
         }
         reader.Consume(count);
-        unshown = true;
         last_output = Clock::now();
       }
     } else {
@@ -133,17 +149,19 @@ void PumpChild(PtyChild& child) {
     if (input_fd >= 0 && now - last_key_check >= kKeyInterval) {
       last_key_check = now;
       pollfd key_fd{input_fd, POLLIN, 0};
-      if (poll(&key_fd, 1, 0) > 0) PassKeys(console, master_fd);
+      if (poll(&key_fd, 1, 0) > 0) PassKeys(console, child, breaks);
     }
-    if (unshown && now - last_present >= kFrame) {
+    // A new size or an ending signal is taken up at once; changes in video
+    // memory at most once a frame.
+    if (console.Pending() || (VideoChanged() && now - last_present >= kFrame)) {
       console.Present();
       last_present = now;
-      unshown = false;
     }
   }
   reader.Stop();
   child.CloseMaster();
   console.Present();
+  return breaks > 0;
 }
 
 }  // namespace platform

@@ -1,8 +1,12 @@
 #pragma once
 // The life of a started child as the program sees it: every chunk the child
 // writes to its terminal goes to the DOS service vector as service 40h on
-// handle 1, the user's keys go to the child, and the display is refreshed at
-// most once a frame while output flows. The terminal is read on a thread of
+// handle 1, the user's keys go to the child, and the display is refreshed
+// when the run starts and then at most once a frame whenever video memory
+// has changed, whether or not the child writes. Ctrl-Break stops the child:
+// the first press sends SIGINT to its process group, the second SIGTERM,
+// every later one SIGKILL. Ctrl-C is a key like any other (the child's
+// terminal makes its interrupt of it). The terminal is read on a thread of
 // its own (pty_reader.h); the vector, the keys and the display are served
 // here, in the caller's flow.
 
@@ -14,6 +18,7 @@ namespace platform {
 // descendant that keeps the terminal open is not waited for: once the child
 // itself has ended, what is still readable within a short grace period is
 // taken, then the terminal is closed.
-void PumpChild(PtyChild& child);
+// True when the user pressed Ctrl-Break during the run.
+bool PumpChild(PtyChild& child);
 
 }  // namespace platform

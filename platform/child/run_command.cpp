@@ -9,6 +9,7 @@
 #include "child_process.h"
 #include "child_pump.h"
 #include "dos.h"
+#include "video.h"
 
 extern char** environ;
 
@@ -16,7 +17,12 @@ namespace platform {
 
 namespace {
 
+constexpr const char* kInterpreterName = "quorvel-command";
+
 int last_exit_code = -1;
+bool last_run_stopped = false;
+int child_columns = kScreenColumns;
+int child_rows = kScreenRows;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -41,15 +47,21 @@ int ProgramPath(const std::string& name, std::string& host_path) {
   return dos::ResolvePath(name, host_path);
 }
 
-// The command interpreter that is built with the program lives beside it.
+// The command interpreter that is built with the program lives beside it,
+// in the build folder as in an installed bin/; a quorvel copied elsewhere
+// finds it where the install put it.
 int InterpreterPath(std::string& host_path) {
   const char* comspec = std::getenv("COMSPEC");
   if (comspec != nullptr) return ProgramPath(comspec, host_path);
   std::string self(4096, '\0');
   ssize_t length = readlink("/proc/self/exe", self.data(), self.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= self.size()) return dos::kFileNotFound;
-  self.resize(static_cast<std::size_t>(length));
-  host_path = self.substr(0, self.rfind('/') + 1) + "quorvel-command";
+  if (length > 0 && static_cast<std::size_t>(length) < self.size()) {
+    self.resize(static_cast<std::size_t>(length));
+    host_path = self.substr(0, self.rfind('/') + 1) + kInterpreterName;
+    if (access(host_path.c_str(), X_OK) == 0) return 0;
+  }
+  std::string installed = std::string(QUORVEL_INSTALL_BINDIR) + "/" + kInterpreterName;
+  if (access(installed.c_str(), X_OK) == 0 || host_path.empty()) host_path = installed;
   return 0;
 }
 
@@ -68,6 +80,7 @@ std::vector<std::string> ChildEnvironment() {
 
 int RunCommand(std::string_view line, bool interpreter_flag, void* /*progress*/) {
   last_exit_code = -1;
+  last_run_stopped = false;
   std::string path;
   std::vector<std::string> argv;
   int error;
@@ -81,13 +94,21 @@ int RunCommand(std::string_view line, bool interpreter_flag, void* /*progress*/)
   if (error != 0) return error;
 
   PtyChild child;
-  error = child.Start(path, argv, ChildEnvironment());
+  error = child.Start(path, argv, ChildEnvironment(), child_columns, child_rows);
   if (error != 0) return error;
-  PumpChild(child);
+  last_run_stopped = PumpChild(child);
   last_exit_code = child.ExitCode();
   return 0;
 }
 
 int LastChildExitCode() { return last_exit_code; }
+
+bool LastRunStopped() { return last_run_stopped; }
+
+void SetChildTerminalSize(int columns, int rows) {
+  bool reset = columns <= 0 || rows <= 0;
+  child_columns = reset ? kScreenColumns : columns;
+  child_rows = reset ? kScreenRows : rows;
+}
 
 }  // namespace platform

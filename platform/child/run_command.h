@@ -27,4 +27,11 @@ int RunCommand(std::string_view line, bool interpreter_flag, void* progress = nu
 // ended by signal n); -1 when the last load failed.
 int LastChildExitCode();
 
+// True when the user stopped the last child with Ctrl-Break (child_pump.h).
+bool LastRunStopped();
+
+// The size of the terminal that the following children get: the rectangle
+// their output is shown in. 80x25 until set; 0 for either puts it back.
+void SetChildTerminalSize(int columns, int rows);
+
 }  // namespace platform

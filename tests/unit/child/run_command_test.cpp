@@ -6,9 +6,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 #include "dos.h"
 #include "headless_console.h"
@@ -163,6 +166,7 @@ TEST_F(RunCommandTest, CtrlCEndsAChildThatNeverExits) {
     EXPECT_EQ(RunCommand(interpreter ? "sleep 30" : "/bin/sleep 30", interpreter), 0);
     EXPECT_LT(child_test::SecondsSince(start), 10.0);
     EXPECT_EQ(platform::LastChildExitCode(), 128 + SIGINT);
+    EXPECT_FALSE(platform::LastRunStopped()) << "Ctrl-C is the child's key, not a stop";
     EXPECT_EQ(console.keys_taken, 1);
     platform::SetActiveConsole(nullptr);
   }
@@ -204,6 +208,100 @@ TEST_F(RunCommandTest, KeysQueuedOnAConsoleWithoutKeyboardStayForTheProgram) {
   EXPECT_EQ(platform::LastChildExitCode(), 0);
   EXPECT_FALSE(platform::Headless().Empty());
   platform::Headless().Clear();
+}
+
+// The child's terminal: Backspace (08h) is its erase character, Ctrl-S and
+// Ctrl-Q are plain keys, and its size is the one set for the run.
+TEST_F(RunCommandTest, TheChildsTerminalErasesWithBackspaceHasNoFlowControlAndTheRunsSize) {
+  platform::SetChildTerminalSize(78, 4);
+  EXPECT_EQ(RunCommand("/bin/stty -a", false), 0);
+  platform::SetChildTerminalSize(0, 0);
+  EXPECT_NE(captured.find("rows 4; columns 78;"), std::string::npos) << captured;
+  EXPECT_NE(captured.find("erase = ^H;"), std::string::npos) << captured;
+  EXPECT_NE(captured.find(" -ixon"), std::string::npos) << captured;
+  EXPECT_NE(captured.find(" -ixoff"), std::string::npos) << captured;
+  EXPECT_NE(captured.find("intr = ^C;"), std::string::npos) << captured;
+
+  captured.clear();
+  EXPECT_EQ(RunCommand("/bin/stty size", false), 0);
+  EXPECT_EQ(captured, "25 80\r\n") << "put back to the whole screen";
+}
+
+// A console whose keys a test types from another thread while a run lasts.
+class TypedKeysConsole : public platform::Console {
+ public:
+  TypedKeysConsole() {
+    if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) fds_[0] = fds_[1] = -1;
+  }
+  ~TypedKeysConsole() override {
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  void Type(std::uint16_t key) { (void)!write(fds_[1], &key, sizeof key); }
+  void Present() override {
+    if (first_present_ms < 0) first_present_ms = child_test::SecondsSince(start) * 1000;
+  }
+  platform::InputEvent WaitEvent() override { return {}; }
+  bool PollEvent(platform::InputEvent& event, int) override {
+    std::uint16_t key;
+    if (read(fds_[0], &key, sizeof key) != sizeof key) return false;
+    event = platform::InputEvent{};
+    event.key = key;
+    return true;
+  }
+  int InputFd() const override { return fds_[0]; }
+  bool HasMouse() const override { return false; }
+  void Restore() override {}
+
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  double first_present_ms = -1;
+
+ private:
+  int fds_[2];
+};
+
+// Each Ctrl-Break asks harder: SIGINT, then SIGTERM, then SIGKILL, so a
+// child that ignores the first two still ends at the third.
+TEST_F(RunCommandTest, CtrlBreakSendsInterruptThenTerminationThenKill) {
+  TypedKeysConsole console;
+  platform::SetActiveConsole(&console);
+  std::string ready = folder.Path("ready");
+  std::string script = folder.AddScript(
+      "stubborn", "trap 'echo INT' INT; trap 'echo TERM' TERM; touch " + ready + "; while :; do sleep 0.02; done");
+  std::thread typist([&] {
+    auto wait_for = [&](const std::string& what) {
+      for (int i = 0; i < 500 && captured.find(what) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    };
+    for (int i = 0; i < 500 && access(ready.c_str(), F_OK) != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    console.Type(platform::key::kCtrlBreak);
+    wait_for("INT");
+    console.Type(platform::key::kCtrlBreak);
+    wait_for("TERM");
+    console.Type(platform::key::kCtrlBreak);
+  });
+  EXPECT_EQ(RunCommand(script, false), 0);
+  typist.join();
+  EXPECT_TRUE(platform::LastRunStopped());
+  EXPECT_EQ(platform::LastChildExitCode(), 128 + SIGKILL);
+  EXPECT_NE(captured.find("INT\r\n"), std::string::npos) << captured;
+  EXPECT_NE(captured.find("TERM\r\n"), std::string::npos) << captured;
+  platform::SetActiveConsole(nullptr);
+}
+
+// The screen is shown when the run starts, not only once the child writes.
+TEST_F(RunCommandTest, TheScreenIsShownWhenARunStartsEvenIfTheChildIsSilent) {
+  TypedKeysConsole console;
+  platform::SetActiveConsole(&console);
+  console.start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunCommand("/bin/sleep 0.5", false), 0);
+  EXPECT_GE(console.first_present_ms, 0);
+  EXPECT_LT(console.first_present_ms, 250) << "the first refresh came only at the end";
+  EXPECT_FALSE(platform::LastRunStopped());
+  platform::SetActiveConsole(nullptr);
 }
 
 }  // namespace
