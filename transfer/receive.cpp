@@ -72,7 +72,7 @@ void ReceiveFiles() {
   }
 
   if (TransferCount > 0 && Confirmed(ReceiveConfirmText, "File Reception")) {
-    RunTransfers(list_window, "Receiving", ReceiveCommand);
+    ReportFailures(list_window, RunTransfers(list_window, "Receiving", ReceiveCommand));
   }
   RemoveAllWindows();
 }

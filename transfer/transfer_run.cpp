@@ -1,7 +1,10 @@
 #include "transfer_run.h"
 
+#include <string>
+
 #include "run_in_window.h"
 #include "console.h"
+#include "keys.h"
 #include "run_command.h"
 #include "std_output.h"
 #include "program_state.h"
@@ -40,25 +43,56 @@ bool Confirmed(platform::ItemTextFn confirm_text, std::string_view header) {
 void ShowMessageAndWait(std::string_view message) {
   platform::WriteLineOrDie(message);
   platform::WriteLineOrDie("Press any key");
-  platform::ReadKey();
+  // A Ctrl-Break pressed once more while a stopped run was ending must not
+  // take the message away before it is read.
+  while (platform::ReadKey() == platform::key::kCtrlBreak) {
+  }
 }
 
-void RunTransfers(platform::Window list_window, std::string_view header,
-                  platform::String (*command_for)(std::string_view name)) {
+int RunTransfers(platform::Window list_window, std::string_view header,
+                 platform::String (*command_for)(std::string_view name)) {
+  int worked_count = 0;
   for (int i = 1; i <= TransferCount; ++i) {
     bool worked = false;
+    bool stopped = false;
     platform::Window run_window = nullptr;
     // Without its window the run is not started: its name is marked as failed.
     if (platform::CreateWindow(run_window, 1, 20, 80, 25, true, true, false, 7, 7, 7, header) &&
         platform::ShowWindow(run_window)) {
       int result = exec::RunInWindow(command_for(TransferList[i]), true, kRunLeft, kRunTop,
                                      kRunRight, kRunBottom, kRunAttr);
-      worked = result == 0 && platform::LastChildExitCode() == 0;
+      stopped = result == 0 && platform::LastRunStopped();
+      worked = result == 0 && !stopped && platform::LastChildExitCode() == 0;
     } else {
       platform::FreeWindow(run_window);
     }
     char mark = static_cast<char>(worked ? kDoneMark : kFailedMark);
     platform::WriteInWindow(list_window, std::string_view(&mark, 1), i, 1, 7);
+    if (worked) ++worked_count;
+    if (stopped) break;
+  }
+  return TransferCount - worked_count;
+}
+
+void ReportFailures(platform::Window list_window, int failed) {
+  if (failed <= 0) return;
+  // The run windows go first (the list window was made before them), so
+  // that the whole list window shows.
+  while (platform::TopWindow() != nullptr && platform::TopWindow() != list_window) {
+    platform::Window run_window = platform::RemoveTopWindow();
+    platform::FreeWindow(run_window);
+  }
+  std::string line = " " + std::to_string(failed) + " of " + std::to_string(TransferCount) +
+                     " failed - press any key ";
+  const platform::Rect& outer = list_window->outer;
+  int column = outer.left + 1 + (outer.Width() - 2 - static_cast<int>(line.size())) / 2;
+  for (char ch : line) {
+    platform::PutWindowCell(list_window, outer.bottom, column++,
+                            platform::Cell{static_cast<std::uint8_t>(ch), list_window->frame_attr});
+  }
+  // A Ctrl-Break pressed once more while a stopped run was ending must not
+  // take the message away before it is read.
+  while (platform::ReadKey() == platform::key::kCtrlBreak) {
   }
 }
 

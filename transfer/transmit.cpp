@@ -80,7 +80,7 @@ void TransmitFiles() {
   } else {
     if (!message.Empty()) platform::WriteLineOrDie(message);
     if (Confirmed(TransmitConfirmText, "File Transmission")) {
-      RunTransfers(list_window, "Transmitting", TransmitCommand);
+      ReportFailures(list_window, RunTransfers(list_window, "Transmitting", TransmitCommand));
     }
   }
   RemoveAllWindows();

@@ -320,9 +320,9 @@ TEST_F(ReceiveTest, TheTwentyThirdNameOpensTheConfirmationAndEveryNameArrives) {
 
 // --- Fetching ----------------------------------------------------------------------
 
-// The last fetch is held, so that the marks of the others can be read before
-// every window goes. GAMMA.TXT leaves the store after the listing: its fetch
-// fails and its name gets the failure mark, not the check mark.
+// The last fetch is held, so that the marks of the others can be read while
+// it runs. GAMMA.TXT leaves the store after the listing: its fetch fails and
+// its name gets the failure mark, not the check mark, and the end says so.
 TEST_F(ReceiveTest, FetchedNamesGetTheCheckMarkAndAFailedFetchTheOtherMark) {
   AddStoreFiles({"ALPHA.TXT", "BETA.TXT", "GAMMA.TXT", "OMEGA.TXT"});
   UseScriptedFt();
@@ -352,6 +352,11 @@ TEST_F(ReceiveTest, FetchedNamesGetTheCheckMarkAndAFailedFetchTheOtherMark) {
   EXPECT_TRUE(term_.Text(2, 21, 79, 21).starts_with("Holding OMEGA.TXT")) << term_.Dump();
 
   std::filesystem::remove(tree_.Path("script/hold-OMEGA.TXT"));
+  // The failure is said, with every mark still on the screen, until a key.
+  ASSERT_TRUE(Settled(term_.WaitFor(" 1 of 4 failed - press any key "))) << term_.Dump();
+  EXPECT_EQ(Mark(3), "X") << term_.Dump();
+  EXPECT_EQ(Mark(4), "√");
+  term_.Type("x");
   ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
   EXPECT_EQ(FilesIn("pc/DOCS"), (std::set<std::string>{"ALPHA.TXT", "BETA.TXT", "OMEGA.TXT"}));
   EXPECT_EQ(tree_.ReadFile("pc/DOCS/OMEGA.TXT"), "content of OMEGA.TXT");
@@ -393,6 +398,10 @@ TEST_F(ReceiveTest, ListingLinesThatCouldSteerACommandAreNotOfferedAndTheRestIsS
   ASSERT_TRUE(Settled(term_.WaitFor("═══File Reception═══"))) << term_.Dump();
   EXPECT_EQ(ListedName(3), long_name.substr(0, 32)) << "cut at the list window's edge";
   term_.Press(Key::kEnter);
+  // The store has no file of the long name: its fetch fails.
+  ASSERT_TRUE(Settled(term_.WaitFor(" 1 of 5 failed - press any key "))) << term_.Dump();
+  EXPECT_EQ(Mark(3), "X") << term_.Dump();
+  term_.Type("x");
   ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
 
   EXPECT_EQ(CallLog(),

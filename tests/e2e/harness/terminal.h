@@ -113,6 +113,8 @@ class Terminal {
   // signal when killed by one), or nothing on timeout.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = kDefaultTimeout);
   bool Exited() const;
+  // The program's process id (it leads its own process group).
+  pid_t Pid() const { return child_.Pid(); }
   // Reads whatever output is there now, without waiting.
   void Pump();
   // Gives the terminal a new size, as a user resizing the window does (the

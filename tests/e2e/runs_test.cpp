@@ -1,0 +1,230 @@
+// The screen and the keys while FT runs, in a real terminal: the run window
+// and the marks so far show while a silent FT works, a resize during a run
+// is followed, Ctrl-Break stops a run that ignores its interrupt and the
+// names after it are not run, and failed transfers are said before the
+// windows go.
+//
+// A small script named ft stands before the simulated handheld on PATH. It
+// logs every call; for "/R NAME" it runs silently while a file hold-NAME
+// exists, ignores its interrupt and never ends when stubborn-NAME exists,
+// fails with a message when fail-NAME exists, and otherwise hands the call
+// to the simulated handheld.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "temp_tree.h"
+#include "terminal.h"
+
+namespace {
+
+using e2e::Key;
+
+constexpr int kMarkColumn = 46;  // "Receive List" inside column 1
+
+class RunsTest : public ::testing::Test {
+ protected:
+  RunsTest() {
+    tree_.AddFolder("pc/DOCS");
+    tree_.AddFolder("store");
+    std::string dir = tree_.AddFolder("script");
+    std::string script =
+        "#!/bin/sh\n"
+        "dir='" + dir + "'\n"
+        "printf '%s\\n' \"$*\" >> \"$dir/calls.log\"\n"
+        "if [ \"$1\" = /R ]; then\n"
+        "  while [ -e \"$dir/hold-$2\" ]; do sleep 0.02; done\n"
+        "  if [ -e \"$dir/stubborn-$2\" ]; then\n"
+        "    trap '' INT; echo \"Ignoring interrupts on $(stty size)\"; while :; do sleep 0.02; done\n"
+        "  fi\n"
+        "  if [ -e \"$dir/fail-$2\" ]; then echo \"cannot fetch $2\"; exit 1; fi\n"
+        "fi\n"
+        "exec '" + e2e::BuildDir() + "/ft' \"$@\"\n";
+    chmod(tree_.AddFile("bin/ft", script).c_str(), 0755);
+  }
+
+  void AddStoreFiles(const std::vector<std::string>& names) {
+    for (const std::string& name : names) tree_.AddFile("store/" + name, "content of " + name);
+  }
+  void Mark(const std::string& what, const std::string& name) { tree_.AddFile("script/" + what + "-" + name); }
+  void Unmark(const std::string& what, const std::string& name) {
+    std::filesystem::remove(tree_.Path("script/" + what + "-" + name));
+  }
+
+  // Starts quorvel, opens the receive workflow, picks the first count names
+  // of the listing and confirms.
+  void ReceiveFirst(int count) {
+    e2e::StartOptions options;
+    options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
+    options.env.push_back({"PATH", tree_.Path("bin") + ":" + e2e::PathWithBuildDir()});
+    options.working_directory = tree_.Path("pc/DOCS");
+    ASSERT_TRUE(term_.Start(options));
+    ASSERT_TRUE(term_.WaitFor("│Quit                         │")) << term_.Dump();
+    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+    term_.Press(Key::kDown);
+    term_.Press(Key::kEnter);
+    ASSERT_TRUE(term_.WaitFor("╒══Portfolio Files══╕")) << term_.Dump();
+    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+    term_.Press(Key::kEnter);
+    for (int i = 2; i <= count; ++i) {
+      term_.Press(Key::kDown);
+      term_.Press(Key::kEnter);
+    }
+    term_.Press(Key::kEsc);
+    ASSERT_TRUE(term_.WaitFor("═══File Reception═══")) << term_.Dump();
+    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+    // The confirmation opens on the item the picking ended on.
+    term_.Press(Key::kHome);
+    term_.Press(Key::kEnter);
+  }
+
+  std::string MarkOf(int n) const { return term_.CellAt(n + 1, kMarkColumn).text; }
+  bool RunWindowShown() const {
+    return term_.CellAt(20, 1).text == "╒" && term_.Text(1, 20, 80, 20).find("Receiving") != std::string::npos;
+  }
+  std::string CallLog() const { return tree_.ReadFile("script/calls.log"); }
+
+  void WaitForMainMenu() {
+    ASSERT_TRUE(term_.WaitFor([&] { return term_.Contains("│Quit                         │") &&
+                                           !term_.Contains("Receive List"); },
+                              "the main menu alone"))
+        << term_.Dump();
+  }
+  void Quit() {
+    term_.Press(Key::kEsc);
+    EXPECT_EQ(term_.WaitExit(), 0) << term_.Dump();
+  }
+
+  e2e::TempTree tree_;
+  e2e::Terminal term_;
+};
+
+// The second fetch writes nothing while it is held: its window and the
+// first name's mark must show all the same, not the confirmation menu.
+TEST_F(RunsTest, ASilentRunShowsItsWindowAndTheMarksSoFar) {
+  AddStoreFiles({"A.TXT", "B.TXT"});
+  Mark("hold", "B.TXT");
+  ASSERT_NO_FATAL_FAILURE(ReceiveFirst(2));
+  ASSERT_TRUE(term_.WaitFor([&] { return RunWindowShown() && MarkOf(1) == "√"; },
+                            "the run window of B.TXT and the mark of A.TXT"))
+      << term_.Dump();
+  EXPECT_FALSE(term_.Contains("File Reception")) << term_.Dump();
+  EXPECT_EQ(MarkOf(2), " ");
+  Unmark("hold", "B.TXT");
+  ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+  EXPECT_TRUE(tree_.Exists("pc/DOCS/B.TXT"));
+  Quit();
+}
+
+TEST_F(RunsTest, AResizeDuringARunIsFollowedBothWays) {
+  AddStoreFiles({"A.TXT"});
+  Mark("hold", "A.TXT");
+  ASSERT_NO_FATAL_FAILURE(ReceiveFirst(1));
+  ASSERT_TRUE(term_.WaitFor([&] { return RunWindowShown(); }, "the run window")) << term_.Dump();
+
+  term_.Resize(24, 80);
+  ASSERT_TRUE(term_.WaitFor("Make it larger, or press Ctrl-C to quit.")) << term_.Dump();
+  EXPECT_TRUE(term_.Contains("this terminal is 80x24")) << term_.Dump();
+  term_.Resize(25, 80);
+  ASSERT_TRUE(term_.WaitFor([&] { return RunWindowShown() && term_.Contains("Receive List"); },
+                            "the screen back at 80x25"))
+      << term_.Dump();
+  EXPECT_FALSE(term_.Contains("Make it larger"));
+
+  Unmark("hold", "A.TXT");
+  ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+  Quit();
+}
+
+// The first Ctrl-Break's interrupt is ignored; the second ends the run. The
+// names after it are not run and keep no mark, and the failure is said.
+TEST_F(RunsTest, CtrlBreakStopsARunThatIgnoresItsInterruptAndTheRestIsNotRun) {
+  AddStoreFiles({"A.TXT", "B.TXT", "C.TXT"});
+  Mark("stubborn", "A.TXT");
+  ASSERT_NO_FATAL_FAILURE(ReceiveFirst(3));
+  // The child's terminal is the run window's inside: 4 rows of 78.
+  ASSERT_TRUE(term_.WaitFor("Ignoring interrupts on 4 78")) << term_.Dump();
+
+  term_.Ctrl('\\');
+  ASSERT_TRUE(term_.WaitQuiet(std::chrono::milliseconds(300))) << term_.Dump();
+  EXPECT_EQ(MarkOf(1), " ") << "an ignored interrupt leaves the run going";
+  term_.Ctrl('\\');
+  ASSERT_TRUE(term_.WaitFor(" 3 of 3 failed - press any key ")) << term_.Dump();
+  EXPECT_EQ(MarkOf(1), "X");
+  EXPECT_EQ(MarkOf(2), " ");
+  EXPECT_EQ(MarkOf(3), " ");
+  EXPECT_EQ(CallLog(), "*.* /L\n/R A.TXT\n");
+
+  term_.Type("x");
+  ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+  EXPECT_EQ(CallLog(), "*.* /L\n/R A.TXT\n") << "the workflow ended after the stopped run";
+  Quit();
+}
+
+// Ctrl-C is a key for the child: its terminal turns it into an interrupt,
+// which ends a plain run; the next name is then fetched as usual.
+TEST_F(RunsTest, CtrlCGoesToTheChildAndTheNextNameIsStillFetched) {
+  AddStoreFiles({"A.TXT", "B.TXT"});
+  Mark("hold", "A.TXT");
+  ASSERT_NO_FATAL_FAILURE(ReceiveFirst(2));
+  ASSERT_TRUE(term_.WaitFor([&] { return CallLog().find("/R A.TXT") != std::string::npos; }, "A.TXT's run"))
+      << term_.Dump();
+  term_.Ctrl('c');
+  ASSERT_TRUE(term_.WaitFor(" 1 of 2 failed - press any key ")) << term_.Dump();
+  EXPECT_EQ(MarkOf(1), "X");
+  EXPECT_EQ(MarkOf(2), "√");
+  EXPECT_EQ(CallLog(), "*.* /L\n/R A.TXT\n/R B.TXT\n");
+  term_.Press(Key::kEnter);
+  ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+  Quit();
+}
+
+TEST_F(RunsTest, AFailedTransferIsSaidAndTheWindowsWaitForAKey) {
+  AddStoreFiles({"A.TXT", "B.TXT", "C.TXT"});
+  Mark("fail", "B.TXT");
+  ASSERT_NO_FATAL_FAILURE(ReceiveFirst(3));
+  ASSERT_TRUE(term_.WaitFor(" 1 of 3 failed - press any key ")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  EXPECT_EQ(term_.Text(45, 25, 80, 25), "╘═ 1 of 3 failed - press any key ══╛") << term_.Dump();
+  EXPECT_EQ(MarkOf(1), "√");
+  EXPECT_EQ(MarkOf(2), "X");
+  EXPECT_EQ(MarkOf(3), "√");
+  EXPECT_EQ(term_.Text(47, 3, 51, 3), " B.TX");
+  EXPECT_FALSE(RunWindowShown()) << "the run windows are gone";
+  EXPECT_TRUE(term_.Contains("Receive List"));
+
+  term_.Type("x");
+  ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+  EXPECT_TRUE(tree_.Exists("pc/DOCS/A.TXT"));
+  EXPECT_FALSE(tree_.Exists("pc/DOCS/B.TXT"));
+  Quit();
+}
+
+TEST_F(RunsTest, TransfersThatAllWorkEndWithoutAWait) {
+  AddStoreFiles({"A.TXT", "B.TXT"});
+  ASSERT_NO_FATAL_FAILURE(ReceiveFirst(2));
+  ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+  EXPECT_FALSE(term_.Contains("failed"));
+  Quit();
+}
+
+// An ending signal during a run gives the terminal back before the program
+// ends by it.
+TEST_F(RunsTest, SigtermDuringARunGivesTheTerminalBack) {
+  AddStoreFiles({"A.TXT"});
+  Mark("hold", "A.TXT");
+  ASSERT_NO_FATAL_FAILURE(ReceiveFirst(1));
+  ASSERT_TRUE(term_.WaitFor([&] { return RunWindowShown(); }, "the run window")) << term_.Dump();
+  ASSERT_TRUE(term_.AltScreen());
+  kill(term_.Pid(), SIGTERM);
+  EXPECT_EQ(term_.WaitExit(), 128 + SIGTERM) << term_.Dump();
+  EXPECT_FALSE(term_.AltScreen());
+  Unmark("hold", "A.TXT");
+}
+
+}  // namespace
