@@ -1,13 +1,24 @@
 #include <cstdio>
+#include <source_location>
 #include <string>
 
 #include "cp437.h"
+#include "runtime_error.h"
 #include "video.h"
 #include "main_menu.h"
 
 namespace shell {
 
 namespace {
+
+constexpr int kWriteFault = 101;
+
+// The sign-off's write is checked like every other: a failure is a run-time
+// error (101, a write fault), reported on the standard error.
+[[noreturn]] void WriteFailed(std::source_location where = std::source_location::current()) {
+  platform::RuntimeError(kWriteFault, "write of the sign-off to the standard output", where);
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -32,9 +43,10 @@ void PrintOwnLines() {
     for (int column = 0; column < end; ++column) {
       AppendUtf8(line, platform::Cp437ToUnicode(platform::ReadCell(row, column).ch));
     }
-    std::printf("%s\n", line.c_str());
+    line += '\n';
+    if (std::fputs(line.c_str(), stdout) < 0) WriteFailed();
   }
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0) WriteFailed();
 }
 
 }  // namespace shell

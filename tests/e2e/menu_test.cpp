@@ -1,7 +1,10 @@
 // The main menu in a real terminal: its window, Quit and Esc with the
-// sign-off on the shell's screen, and the directory mask editor.
+// sign-off on the shell's screen, the directory mask editor, keys whose
+// sequences the terminal description does not list, a terminal that is too
+// small, and terminals that cannot be used at all.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "temp_tree.h"
 #include "terminal.h"
@@ -106,5 +109,101 @@ TEST_F(MenuTest, TheHighlightOpensWhereTheLastPickLeftIt) {
   term_.Press(Key::kEsc);
   ExpectSignOff();
 }
+
+// Alt+letter and sequences the description lacks arrive as ESC and more:
+// they must not be taken for Esc, which would quit. The rxvt and Linux forms
+// of Home and End are known all the same.
+TEST_F(MenuTest, UnknownSequencesAndAltKeysLeaveTheMenuOpenAndOtherTerminalsFormsAreKnown) {
+  StartQuorvel();
+  for (const char* bytes : {"\x1bt", "\x1b[99~", "\x1b[15;2~", "\x1bOx", "\x1b[1;3A", "\x1b\xc3\xa9"}) {
+    term_.Send(bytes);
+    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+    ASSERT_FALSE(term_.Exited()) << testing::PrintToString(std::string(bytes)) << " quit the program";
+    EXPECT_TRUE(term_.Contains("│Quit                         │")) << term_.Dump();
+  }
+  EXPECT_EQ(term_.CellAt(11, 26).bg, 7) << "the highlight has not moved";
+
+  term_.Send("\x1b[8~");  // rxvt End
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CellAt(14, 26).bg == 7; }, "Quit highlighted")) << term_.Dump();
+  term_.Send("\x1b[7~");  // rxvt Home
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CellAt(11, 26).bg == 7; }, "item 1 highlighted")) << term_.Dump();
+  term_.Send("\x1b[4~");  // Linux console End
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.CellAt(14, 26).bg == 7; }, "Quit highlighted")) << term_.Dump();
+
+  // A lone Esc still quits, at once.
+  term_.Press(Key::kEsc);
+  ExpectSignOff();
+}
+
+class SmallTerminalTest : public MenuTest, public ::testing::WithParamInterface<char> {};
+
+// At 80x24 the notice says what to do, and Ctrl-C or Ctrl-\ end the program
+// with the terminal given back.
+TEST_P(SmallTerminalTest, TheNoticeSaysWhatToDoAndItsKeyEndsTheProgram) {
+  tree_.AddFolder("store");
+  e2e::StartOptions options;
+  options.env = e2e::ScenarioEnv("C=" + tree_.Path("store"), tree_.Path("store"));
+  options.working_directory = tree_.Root();
+  options.rows = 24;
+  ASSERT_TRUE(term_.Start(options));
+  ASSERT_TRUE(term_.WaitFor("Make it larger, or press Ctrl-C to quit.")) << term_.Dump();
+  EXPECT_TRUE(term_.Contains("Quorvel needs at least 80x25; this terminal is 80x24.")) << term_.Dump();
+  term_.Type("x");
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  EXPECT_FALSE(term_.Exited()) << "other keys do nothing while the notice shows";
+  term_.Ctrl(GetParam());
+  EXPECT_EQ(term_.WaitExit(), 130) << term_.Dump();
+  EXPECT_FALSE(term_.AltScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SmallTerminalTest, ::testing::Values('c', '\\'),
+                         [](const ::testing::TestParamInfo<char>& key) {
+                           return key.param == 'c' ? std::string("CtrlC") : std::string("CtrlBackslash");
+                         });
+
+struct UnusableCase {
+  const char* term;
+  const char* line;
+};
+
+class UnusableTerminalTest : public MenuTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+// One line says why, nothing else reaches the terminal, and the exit code
+// is 1.
+TEST_P(UnusableTerminalTest, OneLineSaysWhyAndTheTerminalIsLeftAlone) {
+  e2e::StartOptions options;
+  options.env = {{"TERM", GetParam().term}};
+  ASSERT_TRUE(term_.Start(options));
+  EXPECT_EQ(term_.WaitExit(), 1);
+  EXPECT_EQ(term_.Output(), std::string(GetParam().line) + "\r\n");
+  EXPECT_FALSE(term_.AltScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, UnusableTerminalTest,
+    ::testing::Values(UnusableCase{"no-such-terminal", "quorvel: unknown terminal type 'no-such-terminal'"},
+                      UnusableCase{"dumb", "quorvel: terminal type 'dumb' cannot move the cursor"}),
+    [](const ::testing::TestParamInfo<UnusableCase>& c) {
+      return std::string(c.param.term) == "dumb" ? std::string("Dumb") : std::string("Unknown");
+    });
+
+class EndingSignalTest : public MenuTest, public ::testing::WithParamInterface<int> {};
+
+// SIGTERM or SIGHUP at the menu: the terminal is given back (normal screen,
+// no mouse reports), then the program ends by the signal.
+TEST_P(EndingSignalTest, TheTerminalIsGivenBackAndTheProgramEndsByTheSignal) {
+  StartQuorvel();
+  ASSERT_TRUE(term_.AltScreen());
+  kill(term_.Pid(), GetParam());
+  EXPECT_EQ(term_.WaitExit(), 128 + GetParam()) << term_.Dump();
+  EXPECT_FALSE(term_.AltScreen());
+  EXPECT_EQ(term_.MouseMode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& s) {
+                           return s.param == SIGTERM ? std::string("Sigterm") : std::string("Sighup");
+                         });
 
 }  // namespace
