@@ -1,6 +1,7 @@
 #include "transfer_run.h"
 
-#include <string>
+#include <cstdio>
+#include <string_view>
 
 #include "run_in_window.h"
 #include "console.h"
@@ -82,8 +83,9 @@ void ReportFailures(platform::Window list_window, int failed) {
     platform::Window run_window = platform::RemoveTopWindow();
     platform::FreeWindow(run_window);
   }
-  std::string line = " " + std::to_string(failed) + " of " + std::to_string(TransferCount) +
-                     " failed - press any key ";
+  char text[48];
+  std::snprintf(text, sizeof text, " %d of %d failed - press any key ", failed, static_cast<int>(TransferCount));
+  std::string_view line = text;
   const platform::Rect& outer = list_window->outer;
   int column = outer.left + 1 + (outer.Width() - 2 - static_cast<int>(line.size())) / 2;
   for (char ch : line) {
