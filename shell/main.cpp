@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "command_line.h"
+#include "program_options.h"
 #include "console.h"
 #include "main_menu.h"
 #include "program_state.h"

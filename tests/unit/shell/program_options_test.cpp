@@ -1,7 +1,7 @@
 // The program's options and its mask argument: only "--" arguments are
 // options, the first one decides, and "--" ends them.
 
-#include "command_line.h"
+#include "program_options.h"
 
 #include <gtest/gtest.h>
 
