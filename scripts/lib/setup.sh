@@ -17,6 +17,10 @@ quorvel_require_packages() {
   command -v ninja >/dev/null 2>&1 || command -v make >/dev/null 2>&1 || missing+=(ninja-build)
   command -v g++ >/dev/null 2>&1 || missing+=(g++)
   command -v pkg-config >/dev/null 2>&1 || missing+=(pkg-config)
+  if [ "$purpose" = test ]; then
+    # The install check reads the manual pages with groff.
+    command -v groff >/dev/null 2>&1 || missing+=(groff-base)
+  fi
   local entry
   for entry in "${libraries[@]}"; do
     # Without pkg-config nothing can be told about the libraries: ask for all.
