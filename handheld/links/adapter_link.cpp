@@ -9,7 +9,8 @@
 namespace handheld {
 namespace {
 
-constexpr std::size_t kMaxBlock = 65535;
+// The most a block can take on the line: every data byte escaped, STX, ETX.
+constexpr std::size_t kMaxEscapedBlock = 2 * kMaxBlockLength + 2;
 constexpr std::size_t kMaxInitText = 200;
 constexpr std::chrono::milliseconds kWriteWait{3000};
 
@@ -114,10 +115,11 @@ AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) 
     return false;
   };
   std::uint8_t byte = 0;
-  // A late answer to an earlier SYN may still be on its way.
+  // Late answers to the earlier SYNs may still be on their way.
+  int syns = 0;
   do {
     if (!read(byte)) return AdapterStartFailure::kLink;
-  } while (byte == kBoardSyn);
+  } while (byte == kBoardSyn && ++syns <= kBoardSyncTries);
   if (byte == kBoardNak) {
     if (!read(byte)) return AdapterStartFailure::kLink;
     return wrong("refused Init with NAK " + std::to_string(byte));
@@ -166,7 +168,7 @@ AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message)
 LinkStatus AdapterLink::SendBlock(std::span<const std::uint8_t> block) {
   if (!broken_.ok()) return broken_;
   if (packet_size_ == 0) return {LinkError::kPortClosed, "the adapter board has not been started"};
-  if (block.empty() || block.size() > kMaxBlock) {
+  if (block.empty() || block.size() > kMaxBlockLength) {
     return {LinkError::kTransmission, "a block of " + std::to_string(block.size()) + " bytes cannot be sent"};
   }
   const std::uint8_t command[] = {kBoardSoh, kBoardSendBlock, static_cast<std::uint8_t>(block.size() & 0xFF),
@@ -186,7 +188,7 @@ LinkStatus AdapterLink::SendBlock(std::span<const std::uint8_t> block) {
 bool AdapterLink::DrainCancelledBlock() {
   bool escaped = false;
   bool after_nak = false;
-  for (;;) {
+  for (std::size_t count = 0; count <= kMaxEscapedBlock; ++count) {
     std::uint8_t byte = 0;
     if (channel_->Read(byte, kBoardLaterByteWait) != SerialRead::kByte) return false;
     if (after_nak) return true;
@@ -200,6 +202,7 @@ bool AdapterLink::DrainCancelledBlock() {
       return true;
     }
   }
+  return false;
 }
 
 LinkStatus AdapterLink::ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) {
@@ -208,7 +211,7 @@ LinkStatus AdapterLink::ReceiveBlock(std::vector<std::uint8_t>& block, std::size
   const std::uint8_t command[] = {kBoardSoh, kBoardReceiveBlock};
   LinkStatus status = Out(command);
   if (!status.ok()) return status;
-  BoardBlockDecoder decoder(max_length < kMaxBlock ? max_length : kMaxBlock);
+  BoardBlockDecoder decoder(max_length < kMaxBlockLength ? max_length : kMaxBlockLength);
   for (;;) {
     std::uint8_t byte = 0;
     SerialRead result = channel_->Read(byte, decoder.started() ? kBoardLaterByteWait : kBoardFirstByteWait);
