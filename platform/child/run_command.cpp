@@ -9,6 +9,7 @@
 #include "child_process.h"
 #include "child_pump.h"
 #include "dos.h"
+#include "interpreter_path.h"
 #include "video.h"
 
 extern char** environ;
@@ -16,8 +17,6 @@ extern char** environ;
 namespace platform {
 
 namespace {
-
-constexpr const char* kInterpreterName = "quorvel-command";
 
 int last_exit_code = -1;
 bool last_run_stopped = false;
@@ -47,21 +46,15 @@ int ProgramPath(const std::string& name, std::string& host_path) {
   return dos::ResolvePath(name, host_path);
 }
 
-// The command interpreter that is built with the program lives beside it,
-// in the build folder as in an installed bin/; a quorvel copied elsewhere
-// finds it where the install put it.
+// COMSPEC, or the interpreter built with the program.
 int InterpreterPath(std::string& host_path) {
   const char* comspec = std::getenv("COMSPEC");
   if (comspec != nullptr) return ProgramPath(comspec, host_path);
   std::string self(4096, '\0');
   ssize_t length = readlink("/proc/self/exe", self.data(), self.size());
-  if (length > 0 && static_cast<std::size_t>(length) < self.size()) {
-    self.resize(static_cast<std::size_t>(length));
-    host_path = self.substr(0, self.rfind('/') + 1) + kInterpreterName;
-    if (access(host_path.c_str(), X_OK) == 0) return 0;
-  }
-  std::string installed = std::string(QUORVEL_INSTALL_BINDIR) + "/" + kInterpreterName;
-  if (access(installed.c_str(), X_OK) == 0 || host_path.empty()) host_path = installed;
+  if (length <= 0 || static_cast<std::size_t>(length) >= self.size()) return dos::kFileNotFound;
+  self.resize(static_cast<std::size_t>(length));
+  host_path = BuiltInInterpreter(self, QUORVEL_INSTALL_BINDIR);
   return 0;
 }
 

@@ -15,6 +15,7 @@
 
 #include "dos.h"
 #include "headless_console.h"
+#include "interpreter_path.h"
 #include "keys.h"
 #include "run_command.h"
 #include "service_vector.h"
@@ -265,22 +266,23 @@ class TypedKeysConsole : public platform::Console {
 TEST_F(RunCommandTest, CtrlBreakSendsInterruptThenTerminationThenKill) {
   TypedKeysConsole console;
   platform::SetActiveConsole(&console);
+  // The typist waits on files the child leaves, never on what it writes
+  // (the run's own flow collects that).
   std::string ready = folder.Path("ready");
   std::string script = folder.AddScript(
-      "stubborn", "trap 'echo INT' INT; trap 'echo TERM' TERM; touch " + ready + "; while :; do sleep 0.02; done");
+      "stubborn", "trap 'echo INT; touch " + folder.Path("int") + "' INT; trap 'echo TERM; touch " +
+                      folder.Path("term") + "' TERM; touch " + ready + "; while :; do sleep 0.02; done");
   std::thread typist([&] {
-    auto wait_for = [&](const std::string& what) {
-      for (int i = 0; i < 500 && captured.find(what) == std::string::npos; ++i) {
+    auto wait_for = [&](const std::string& path) {
+      for (int i = 0; i < 500 && access(path.c_str(), F_OK) != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     };
-    for (int i = 0; i < 500 && access(ready.c_str(), F_OK) != 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    wait_for(ready);
     console.Type(platform::key::kCtrlBreak);
-    wait_for("INT");
+    wait_for(folder.Path("int"));
     console.Type(platform::key::kCtrlBreak);
-    wait_for("TERM");
+    wait_for(folder.Path("term"));
     console.Type(platform::key::kCtrlBreak);
   });
   EXPECT_EQ(RunCommand(script, false), 0);
@@ -302,6 +304,25 @@ TEST_F(RunCommandTest, TheScreenIsShownWhenARunStartsEvenIfTheChildIsSilent) {
   EXPECT_LT(console.first_present_ms, 250) << "the first refresh came only at the end";
   EXPECT_FALSE(platform::LastRunStopped());
   platform::SetActiveConsole(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The interpreter built with the program: beside it, else where the install
+// put it, else beside it (and the load then fails as not found).
+TEST(BuiltInInterpreterTest, BesideTheProgramOrWhereTheInstallPutIt) {
+  child_test::TempFolder folder;
+  std::string build = folder.Path("build");
+  std::string installed = folder.Path("prefix/bin");
+  std::string moved = folder.Path("elsewhere");
+  folder.AddScript("build/quorvel-command", "exit 0");
+  folder.AddScript("prefix/bin/quorvel-command", "exit 0");
+  folder.AddFile("elsewhere/quorvel-command", "not executable");
+  EXPECT_EQ(platform::BuiltInInterpreter(build + "/quorvel", installed), build + "/quorvel-command");
+  EXPECT_EQ(platform::BuiltInInterpreter(moved + "/quorvel", installed), installed + "/quorvel-command");
+  EXPECT_EQ(platform::BuiltInInterpreter(moved + "/quorvel", folder.Path("nowhere")), moved + "/quorvel-command");
 }
 
 }  // namespace
