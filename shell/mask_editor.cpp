@@ -25,7 +25,7 @@ void EditDirectoryMask() {
   platform::ShortString<kFieldWidth> text = state::DirectoryMask;
   bool escaped = false;
   platform::EditLine("Mask : ", 17, 3, kFieldWidth, "", 0, escaped, text);
-  if (!escaped) state::DirectoryMask = text;
+  if (!escaped) state::DirectoryMask = state::MaskAsEntered(text.View());
 
   platform::RemoveTopWindow();
   platform::FreeWindow(mask_window);

@@ -23,7 +23,15 @@ platform::String79 FirstArgument() {
 }
 
 void TakeMaskFromArguments() {
-  if (argument_count == 1) DirectoryMask = FirstArgument();
+  if (argument_count == 1) DirectoryMask = MaskAsEntered(FirstArgument().View());
+}
+
+platform::String79 MaskAsEntered(std::string_view text) {
+  platform::String79 mask = text;
+  for (std::size_t i = 0; i < mask.Length(); ++i) {
+    if (mask[i] == '/') mask[i] = '\\';
+  }
+  return mask;
 }
 
 }  // namespace state

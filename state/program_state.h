@@ -3,6 +3,7 @@
 // directory mask, the menu choice, the pick colour set and the command line.
 
 #include <cstdint>
+#include <string_view>
 
 #include "short_string.h"
 #include "windows.h"
@@ -27,5 +28,10 @@ platform::String79 FirstArgument();
 // At the start of each transfer workflow: exactly one argument replaces the
 // directory mask, every time.
 void TakeMaskFromArguments();
+
+// A mask as it enters the program (the argument, the mask editor's result):
+// every '/' becomes '\', the separator that the path operations split at,
+// so that C:/WORK/*.TXT lists C:\WORK with *.TXT.
+platform::String79 MaskAsEntered(std::string_view text);
 
 }  // namespace state

@@ -64,6 +64,29 @@ TEST_F(MainMenuTest, ALongMaskIsEditedInTheFieldAndEscKeepsItWhole) {
   EXPECT_EQ(WindowCount(), 0);
 }
 
+// A POSIX user's '/' becomes '\' where a mask enters the program: the
+// path operations split only at '\' and ':', so C:/WORK/*.TXT would list
+// C:\ and a file picked there would be another file.
+TEST_F(MainMenuTest, SlashesInAMaskBecomeBackslashesWhereItEnters) {
+  state::DirectoryMask = "C:/WORK/*.TXT";
+  Headless().PushKey(key::kEnter);
+  shell::EditDirectoryMask();
+  EXPECT_EQ(state::DirectoryMask.Str(), "C:\\WORK\\*.TXT");
+
+  Headless().PushKey(key::kEsc);
+  state::DirectoryMask = "C:/KEPT";
+  shell::EditDirectoryMask();
+  EXPECT_EQ(state::DirectoryMask.Str(), "C:/KEPT") << "Esc changes nothing";
+
+  char argument[] = "A:/SUB/DIR/";
+  char* arguments[] = {argument};
+  state::SetArguments(1, arguments);
+  state::TakeMaskFromArguments();
+  EXPECT_EQ(state::DirectoryMask.Str(), "A:\\SUB\\DIR\\");
+  EXPECT_EQ(std::string(argument), "A:/SUB/DIR/") << "the argument itself stays";
+  state::SetArguments(0, nullptr);
+}
+
 TEST_F(MainMenuTest, MenuItemsAndTheMaskInTheThirdItem) {
   state::DirectoryMask = "A:\\*.TXT";
   EXPECT_EQ(shell::MainMenuText(1), "Transmit to Portfolio");
