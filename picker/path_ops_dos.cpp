@@ -43,25 +43,14 @@ int ChangeTo(std::string_view text) {
 
 }  // namespace
 
+// The directories are put back from what the DOS view holds, not from
+// their DOS names: a current directory whose name is longer than a string
+// holds, or that DOS cannot name at all, is restored exactly all the same.
 String79 FullDirectory(std::string_view directory) {
-  const String79 saved = ReadCurrentDirectory(0);
-  String79 saved_named;
-  bool named_saved = false;
-  std::size_t colon = directory.find(':');
-  if (colon != std::string_view::npos && colon != 0) {
-    char letter = static_cast<char>(UpperChar(static_cast<unsigned char>(directory[colon - 1])));
-    std::size_t place = DriveLetters.find(letter);
-    if (place != std::string_view::npos) {
-      saved_named = ReadCurrentDirectory(static_cast<int>(place) + 1);
-      named_saved = true;
-    }
-  }
+  const dos::SavedDirectories saved = dos::SaveDirectories();
   String79 result = directory;
-  if (ChangeTo(directory) == 0) {
-    result = ReadCurrentDirectory(0);
-    if (named_saved) ChangeTo(saved_named);  // a failure here changes nothing that matters
-  }
-  ChangeTo(saved);
+  if (ChangeTo(directory) == 0) result = ReadCurrentDirectory(0);
+  dos::RestoreDirectories(saved);
   return result;
 }
 

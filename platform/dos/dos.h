@@ -59,6 +59,24 @@ int ChangeDirectory(std::string_view path);
 // leading backslash ("" for the root). 15 for an invalid drive.
 int GetCurrentDirectory(int drive, std::string& directory);
 
+// One directory below a drive's root: the DOS name it goes by and the host
+// name behind it.
+struct PathStep {
+  std::string dos_name;
+  std::string host_name;
+};
+// The current drive, every drive's current directory and the host's working
+// directory, kept whole: a caller that changes directories for a while puts
+// them back from here, never from a DOS name, which a long path would cut
+// and a directory that DOS cannot name would not give at all.
+struct SavedDirectories {
+  int drive = 0;
+  std::vector<std::vector<PathStep>> current;  // one per drive letter
+  std::string host_directory;  // empty when the host could not tell it
+};
+SavedDirectories SaveDirectories();
+void RestoreDirectories(const SavedDirectories& saved);
+
 // --- Names --------------------------------------------------------------
 
 // Resolves a DOS path (drive optional; absolute or relative to that drive's

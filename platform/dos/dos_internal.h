@@ -21,12 +21,6 @@ constexpr int kDriveCount = 26;
 // name that does not exist: 2 for the file itself, 3 for a directory on the way.
 int DosErrorFromErrno(int host_errno, int missing_error);
 
-// One directory below a drive's root: the DOS name it goes by and the host
-// name behind it.
-struct PathStep {
-  std::string dos_name;
-  std::string host_name;
-};
 
 struct Drive {
   bool in_table = false;

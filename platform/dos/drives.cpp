@@ -178,6 +178,24 @@ int ChangeDirectory(std::string_view path) {
   return 0;
 }
 
+SavedDirectories SaveDirectories() {
+  SavedDirectories saved;
+  saved.drive = current_drive;
+  saved.current.reserve(kDriveCount);
+  for (const Drive& drive : drives) saved.current.push_back(drive.current);
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) != nullptr) saved.host_directory = cwd;
+  return saved;
+}
+
+void RestoreDirectories(const SavedDirectories& saved) {
+  if (saved.current.size() != static_cast<std::size_t>(kDriveCount)) return;
+  current_drive = saved.drive;
+  for (int d = 0; d < kDriveCount; ++d) drives[d].current = saved.current[d];
+  if (!saved.host_directory.empty() && chdir(saved.host_directory.c_str()) == 0) return;
+  if (current_drive >= 0) FollowHostDirectory();
+}
+
 int GetCurrentDirectory(int drive, std::string& directory) {
   int number = drive == 0 ? current_drive : drive - 1;
   if (DriveAt(number) == nullptr) return kInvalidDrive;

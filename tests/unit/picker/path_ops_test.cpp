@@ -180,6 +180,42 @@ TEST_F(PathOpsOnDrives, FullDirectoryPutsEveryCurrentDirectoryBack) {
   }
 }
 
+// A current directory whose DOS name is longer than a string holds (79), or
+// than DOS passes to a change of directory (127), is put back exactly, and
+// so is a host working directory that no drive reaches.
+TEST_F(PathOpsOnDrives, FullDirectoryPutsALongCurrentDirectoryBackWhole) {
+  for (int levels : {10, 20}) {
+    SCOPED_TRACE(levels);
+    std::string host = "Work", dos_path = "C:\\WORK";
+    for (int i = 0; i < levels; ++i) {
+      host += "/level" + std::to_string(i % 10) + "xx";
+      dos_path += "\\LEVEL" + std::to_string(i % 10) + "XX";
+      c_.Folder(host);
+    }
+    c_.Folder(host + "/Sub");
+    ASSERT_GT(dos_path.size(), levels == 10 ? 79u : 127u);
+    ASSERT_EQ(dos::ChangeDirectory(dos_path), 0);
+    std::string before;
+    ASSERT_EQ(dos::GetCurrentDirectory(0, before), 0);
+    for (const char* directory : {"", "..", "SUB", "C:\\", "D:", "NOPE"}) {
+      picker::FullDirectory(directory);
+      std::string after;
+      EXPECT_EQ(dos::GetCurrentDirectory(0, after), 0);
+      EXPECT_EQ(after, before) << directory;
+      EXPECT_EQ(dos::GetCurrentDrive(), 2) << directory;
+      EXPECT_EQ(HostWorkingDirectory(), c_ / host) << directory;
+    }
+    ASSERT_EQ(dos::ChangeDirectory("C:\\WORK"), 0);
+  }
+  // Outside every drive: the process stays where it is.
+  TempFolder outside;
+  ASSERT_EQ(chdir(outside.Path().c_str()), 0);
+  picker::FullDirectory("SUB");
+  EXPECT_EQ(HostWorkingDirectory(), outside.Path());
+  ASSERT_EQ(dos::ChangeDirectory("C:\\WORK"), 0);
+  ExpectNothingMoved("outside");
+}
+
 TEST_F(PathOpsOnDrives, FullFileName) {
   const TextCase cases[] = {
       {"X.TXT", "C:\\WORK\\X.TXT"},
