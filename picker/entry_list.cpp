@@ -82,7 +82,7 @@ void FillRecord(Entry& entry, const dos::SearchRecord& found, std::string_view n
 
 int GatherEntries(std::string_view mask, std::uint8_t attribute) {
   // A full table takes nothing more: the search would only read the folder
-  // again (the picker gathers the subdirectories after the files).
+  // again (the picker gathers the files after the subdirectories).
   if (EntryCount >= MaxEntries) return 0;
   int error = dos::FindFirst(mask.substr(0, kLongestMask), attribute, search);
   while (error == 0 && EntryCount < MaxEntries) {

@@ -110,11 +110,15 @@ std::uint16_t PickFile(const String79& mask, std::uint8_t attribute, std::uint8_
       break;
     }
 
+    // The subdirectories (with "..") first, then the files until the table
+    // is full: a folder with more files than the table holds must still
+    // let the user out of it and into its subdirectories.
     EntryCount = 0;
-    int error = GatherEntries(current, attribute & ~kDirectoryBit);
-    if (error == 0 && (attribute & kDirectoryBit) != 0) {
+    int error = 0;
+    if ((attribute & kDirectoryBit) != 0) {
       error = GatherEntries(AddAllFilesPattern(full_directory), attribute);
     }
+    if (error == 0) error = GatherEntries(current, attribute & ~kDirectoryBit);
     if (error != 0) {
       result = static_cast<std::uint16_t>(error);
       break;

@@ -40,15 +40,16 @@ class EntryList : public ::testing::Test {
     dos::SetCriticalErrorHook(nullptr);
   }
 
-  // One directory as the file picker lists it: the files by the mask, then
-  // every subdirectory.
+  // One directory as the file picker lists it: every subdirectory, then the
+  // files by the mask.
   int ListLikeThePicker(const std::string& mask, std::uint8_t attribute = kPickerAttribute) {
     EntryCount = 0;
-    int error = picker::GatherEntries(mask, attribute & ~kDirectoryBit);
-    if (error == 0 && (attribute & kDirectoryBit) != 0) {
+    int error = 0;
+    if ((attribute & kDirectoryBit) != 0) {
       platform::String79 directory = picker::FullDirectory(picker::PathDirectory(mask));
       error = picker::GatherEntries(picker::AddAllFilesPattern(directory), attribute);
     }
+    if (error == 0) error = picker::GatherEntries(mask, attribute & ~kDirectoryBit);
     return error;
   }
 
@@ -267,7 +268,9 @@ TEST_F(EntryList, HiddenAndSystemOnlyWithTheirBitsAndNeverALabel) {
   EXPECT_EQ(record.attr, dos::kVolumeLabel);
 }
 
-TEST_F(EntryList, CeilingOf500LeavesTheDirectoriesOut) {
+// A full table ends a gathering: the files beyond it are not listed, and a
+// gathering into a full table adds nothing.
+TEST_F(EntryList, CeilingOf500EndsTheGathering) {
   for (int i = 0; i < 520; ++i) root_.File("f" + std::to_string(i) + ".txt");
   root_.Folder("Sub1");
   root_.Folder("Sub2");
@@ -275,9 +278,10 @@ TEST_F(EntryList, CeilingOf500LeavesTheDirectoriesOut) {
   EXPECT_EQ(picker::MaxEntries, 500);
   ASSERT_EQ(ListLikeThePicker("C:\\*.*"), 0);
   EXPECT_EQ(EntryCount, 500);
-  for (std::uint16_t i = 1; i <= EntryCount; ++i) {
-    EXPECT_EQ(EntryTable[i].Attr & kDirectoryBit, 0) << i;
-  }
+  EXPECT_EQ((std::set<std::string>{Names()[0], Names()[1]}), (std::set<std::string>{"SUB1", "SUB2"}));
+  for (std::uint16_t i = 3; i <= EntryCount; ++i) EXPECT_EQ(EntryTable[i].Attr & kDirectoryBit, 0) << i;
+  EXPECT_EQ(picker::GatherEntries("C:\\*.*", kPickerAttribute), 0);
+  EXPECT_EQ(EntryCount, 500);
 }
 
 TEST_F(EntryList, TableSizedFromTheHeap) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -327,10 +328,8 @@ TEST_F(FilePicker, TooLittleMemoryGivesFour) {
   out = Pick("");
   EXPECT_EQ(out.result, 0) << "two records and the window fit";
   ASSERT_EQ(out.lists.size(), 1u);
-  ASSERT_EQ(out.lists[0].names.size(), 2u);
-  for (const std::string& name : out.lists[0].names) {
-    EXPECT_TRUE(name != ".." && name != "SUB") << name << ": a full table keeps the files found first";
-  }
+  EXPECT_EQ(out.lists[0].names, (std::vector<std::string>{"..", "SUB"}))
+      << "a full table keeps the way out and the subdirectories found first";
 
   // Room for the table of 30 records but not for a full-height window.
   for (int i = 0; i < 30; ++i) c_.File("work/sub/deep/f" + std::to_string(i) + ".txt", "x");
@@ -339,6 +338,23 @@ TEST_F(FilePicker, TooLittleMemoryGivesFour) {
   out = Pick("SUB\\DEEP\\*.TXT");
   EXPECT_EQ(out.result, 4) << "the pick window could not be shown";
   EXPECT_TRUE(out.lists.empty());
+}
+
+// More files than the table holds: the list still has ".." and the
+// subdirectory, so the user can leave the folder, and stays sorted.
+TEST_F(FilePicker, AFullTableStillLetsTheUserOut) {
+  c_.Folder("work/sub/deep/many");
+  for (int i = 0; i < 600; ++i) c_.File("work/sub/deep/f" + std::to_string(1000 + i), "x");
+  Outcome out = Pick("SUB\\DEEP\\*.*", {key::kHome, key::kEnter, key::kHome, key::kEnter});
+  ASSERT_GE(out.lists.size(), 3u);
+  const std::vector<std::string>& names = out.lists[0].names;
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(names[0], "..");
+  EXPECT_EQ(names[1], "MANY");
+  EXPECT_TRUE(std::is_sorted(names.begin() + 2, names.end())) << "the files stay sorted";
+  EXPECT_EQ(out.lists[1].header, " C:\\WORK\\SUB\\*.* ") << ".. leads out";
+  EXPECT_EQ(out.lists[2].header, " C:\\WORK\\*.* ");
+  EXPECT_EQ(picker::MaxEntries, 0) << "the table is freed";
 }
 
 TEST_F(FilePicker, ANameTooLongForItsFieldIsRefusedNotCut) {
