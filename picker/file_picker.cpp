@@ -33,6 +33,20 @@ bool JoinWhole(std::string_view directory, std::string_view name, String79& join
   return true;
 }
 
+// A DOS error of a directory search as the picker's result.
+std::uint16_t FromSearchError(int error) {
+  if (error == platform::dos::kAccessDenied) return kAccessDenied;
+  return static_cast<std::uint16_t>(error);
+}
+
+// True when name (no wildcards) is a directory: never "a new file".
+bool NamesDirectory(const String79& name) {
+  platform::dos::SearchRecord record;
+  constexpr std::uint8_t kEveryKind = 0x16;  // hidden, system and directories too
+  return platform::dos::FindFirst(name.View(), kEveryKind, record) == 0 &&
+         (record.attr & kDirectoryBit) != 0;
+}
+
 // A mask without wildcards: a directory that has entries goes on to the
 // listing (answers -1); anything else ends the call with its result.
 int CheckPlainMask(const String79& working, const String79& current, std::uint8_t attribute,
@@ -41,16 +55,18 @@ int CheckPlainMask(const String79& working, const String79& current, std::uint8_
   int error = platform::dos::FindFirst(current.View(), attribute, record);
   if (error == 0) return -1;
   if (error == platform::dos::kPathNotFound) {
-    if (platform::dos::FindFirst(working.View(), attribute, record) ==
-        platform::dos::kPathNotFound) {
-      return kPathNotFound;
-    }
+    int named = platform::dos::FindFirst(working.View(), attribute, record);
+    if (named == platform::dos::kPathNotFound) return kPathNotFound;
+    if (named == platform::dos::kAccessDenied) return kAccessDenied;
   } else if (error == platform::dos::kNoMoreFiles) {
     char last = working[working.Length() - 1];
     if (last == ':' || last == '\\') return kNoMatchingFiles;
   } else {
-    return error;
+    return FromSearchError(error);
   }
+  // A directory with nothing to list (the caller asked for no
+  // subdirectories) is no new file.
+  if (NamesDirectory(working)) return kNoMatchingFiles;
   // The mask names one file: it is returned when it can be opened for
   // reading and writing, and reported as new otherwise.
   String79 full_name;
@@ -120,7 +136,7 @@ std::uint16_t PickFile(const String79& mask, std::uint8_t attribute, std::uint8_
     }
     if (error == 0) error = GatherEntries(current, attribute & ~kDirectoryBit);
     if (error != 0) {
-      result = static_cast<std::uint16_t>(error);
+      result = FromSearchError(error);
       break;
     }
     if (EntryCount == 0) {

@@ -17,6 +17,9 @@ constexpr std::uint16_t kNoMatchingFiles = 2;
 constexpr std::uint16_t kNewFile = 3;
 constexpr std::uint16_t kNoMemory = 4;
 constexpr std::uint16_t kNoColumnFits = 5;
+// A folder that may not be read. DOS answers it with error 5, which would
+// read as kNoColumnFits; no directory search answers 6 (invalid handle).
+constexpr std::uint16_t kAccessDenied = 6;
 
 std::uint16_t PickFile(const platform::String79& mask, std::uint8_t attribute, std::uint8_t left,
                        std::uint8_t top, std::uint8_t bottom, std::uint8_t columns,

@@ -37,6 +37,7 @@ String PickerMessage(std::uint16_t result) {
       return line;
     }
     case picker::kNoMemory: return "Insufficient memory";
+    case picker::kAccessDenied: return "Access denied";
     default: return "DOS critial Error";
   }
 }

@@ -83,7 +83,8 @@ void RestoreDirectories(const SavedDirectories& saved);
 // current directory) to a host path. Every directory on the way must exist;
 // the last part may be missing, and then its DOS name is kept as the host
 // name (upper case). 3 for a missing directory or an unknown drive letter,
-// 150 + 2 for a drive without a disk.
+// 5 for a folder on the way that may not be read, 150 + 2 for a drive
+// without a disk.
 int ResolvePath(std::string_view dos_path, std::string& host_path);
 
 // The DOS name of every entry of a host folder, in the folder's own order.
@@ -143,7 +144,8 @@ struct SearchRecord {
 
 // Hidden, system and directory entries only when attr has their bit; a
 // drive's root with 08h in attr also yields the volume label. 18 when
-// nothing (more) matches, 3 for a missing directory or unknown drive.
+// nothing (more) matches, 3 for a missing directory or unknown drive, 5 for
+// a folder (searched, or on the way) that the process may not read.
 int FindFirst(std::string_view mask, std::uint8_t attr, SearchRecord& record);
 int FindNext(SearchRecord& record);
 

@@ -20,6 +20,9 @@ constexpr int kDriveCount = 26;
 // The DOS error for the errno of a failed host call. missing_error answers a
 // name that does not exist: 2 for the file itself, 3 for a directory on the way.
 int DosErrorFromErrno(int host_errno, int missing_error);
+// The error for a folder that could not be read (MapFolder failed with
+// host_errno): 5 when the host refused it, else 3, as for a missing one.
+int UnreadableFolderError(int host_errno);
 
 
 struct Drive {

@@ -15,6 +15,10 @@ CriticalErrorHook critical_error_hook = nullptr;
 constexpr int kExtendedErrorBase = 19;
 }  // namespace
 
+int UnreadableFolderError(int host_errno) {
+  return host_errno == EACCES || host_errno == EPERM ? kAccessDenied : kPathNotFound;
+}
+
 int DosErrorFromErrno(int host_errno, int missing_error) {
   switch (host_errno) {
     case ENOENT:

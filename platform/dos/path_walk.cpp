@@ -2,6 +2,7 @@
 // by their DOS names (case-insensitively, through the folder's name mapping),
 // down to the host folder or file they stand for.
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -58,7 +59,12 @@ int WalkDirectory(std::string_view dos_directory, DirectoryLocation& location) {
       folder = HostFolderOf(drive, steps);
       continue;
     }
-    if (!FindHostName(folder, part, host_name)) return kPathNotFound;
+    std::vector<NameEntry> entries;
+    errno = 0;
+    if (!MapFolder(folder, entries)) return UnreadableFolderError(errno);
+    const NameEntry* found = FindMappedName(entries, part);
+    if (found == nullptr) return kPathNotFound;
+    host_name = found->host_name;
     std::string child = HostChild(folder, host_name);
     struct stat info {};
     if (stat(child.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;

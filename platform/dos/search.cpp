@@ -5,6 +5,8 @@
 
 #include <dirent.h>
 
+#include <cerrno>
+
 #include <cstdint>
 #include <string>
 
@@ -96,7 +98,8 @@ int FindFirst(std::string_view mask, std::uint8_t attr, SearchRecord& record) {
   DirectoryLocation location;
   int error = WalkDirectory(directory, location);
   if (error != 0) return error;
-  if (!MapFolder(location.host_folder, record.pending)) return kPathNotFound;
+  errno = 0;
+  if (!MapFolder(location.host_folder, record.pending)) return UnreadableFolderError(errno);
 
   record.host_folder = location.host_folder;
   record.search_attr = attr;

@@ -23,6 +23,7 @@
 #include "dos_temp_folder.h"
 #include "pick_test_console.h"
 #include "screen_text.h"
+#include "unprivileged.h"
 
 namespace dos = platform::dos;
 namespace key = platform::key;
@@ -355,6 +356,51 @@ TEST_F(FilePicker, AFullTableStillLetsTheUserOut) {
   EXPECT_EQ(out.lists[1].header, " C:\\WORK\\SUB\\*.* ") << ".. leads out";
   EXPECT_EQ(out.lists[2].header, " C:\\WORK\\*.* ");
   EXPECT_EQ(picker::MaxEntries, 0) << "the table is freed";
+}
+
+// A folder the process may not read is "Access denied", whether it is typed
+// as the mask, listed with a pattern, or selected in a list; never "a new
+// file" or "no matching files". Root reads every folder, so the picks run in
+// a child that has given root up.
+TEST_F(FilePicker, AnUnreadableFolderIsAccessDenied) {
+  c_.Folder("work/locked");
+  c_.File("work/locked/secret.txt", "x");
+  ASSERT_EQ(chmod(c_.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod((c_ / "work/locked").c_str(), 0700), 0);
+  struct Case {
+    const char* mask;
+    std::vector<std::uint16_t> keys;
+  } cases[] = {
+      {"LOCKED", {}},
+      {"C:\\WORK\\LOCKED\\", {}},
+      {"LOCKED\\*.TXT", {}},
+      {"LOCKED\\SECRET.TXT", {}},
+      {"", {key::kHome, key::kDown, key::kEnter}},  // .., LOCKED, SUB, ...
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    console_.Reset();
+    for (std::uint16_t k : c.keys) console_.PushKey(k);
+    int result = unprivileged::Run([&c] {
+      platform::String79 chosen;
+      std::uint16_t item = 0;
+      return static_cast<int>(picker::PickFile(platform::String79(c.mask), kEveryEntry, 1, 1, 25, 1,
+                                               kColours, chosen, item)) + (chosen.Empty() ? 0 : 100);
+    });
+    if (result == unprivileged::kCannotDrop) GTEST_SKIP() << "root, and no user nobody to switch to";
+    EXPECT_EQ(result, picker::kAccessDenied);
+  }
+}
+
+// A mask naming a directory with nothing to list, for a caller that asks for
+// no subdirectories, is no new file.
+TEST_F(FilePicker, AMaskNamingADirectoryIsNeverANewFile) {
+  platform::String79 chosen;
+  std::uint16_t item = 0;
+  EXPECT_EQ(picker::PickFile(platform::String79("SUB\\DEEP"), 0x27, 1, 1, 25, 1, kColours, chosen, item),
+            picker::kNoMatchingFiles);
+  EXPECT_EQ(chosen.Str(), "");
+  EXPECT_EQ(platform::WindowCount(), 0);
 }
 
 TEST_F(FilePicker, ANameTooLongForItsFieldIsRefusedNotCut) {
