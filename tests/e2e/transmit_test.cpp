@@ -169,6 +169,8 @@ TEST_F(TransmitTest, FilesFromTwoFoldersAreSentInOrderWithTheirMarks) {
   term_.Press(Key::kEsc);
 
   ASSERT_TRUE(term_.WaitFor("│Abort File Transmission      │")) << term_.Dump();
+  // The rest of the frame may still be on its way.
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
   EXPECT_EQ(term_.Text(25, 10, 55, 13),
             "╒══════File Transmission══════╕\n"
             "│Transmit Files to Portfolio  │\n"
