@@ -4,7 +4,8 @@
 // a valid upper-case 8.3 name, no two alike; a valid 8.3 host name keeps
 // itself upper-cased unless a case-variant before it in byte order has it;
 // every other name gets an alias BASE~N.EXT built from its own characters;
-// and each DOS name, in any case, resolves back to its own host name.
+// and each DOS name, in any case and with a closing dot, resolves back to its
+// own host name.
 
 #include <cstddef>
 #include <cstdint>
@@ -100,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(IsAliasOf(entry.dos_name, entry.host_name), "an alias not made of its host name");
     }
 
-    for (const std::string& asked : {entry.dos_name, LowerAscii(entry.dos_name)}) {
+    // A closing dot changes nothing: README. is README.
+    for (const std::string& asked : {entry.dos_name, LowerAscii(entry.dos_name), entry.dos_name + "."}) {
       const dos::NameEntry* found = dos::FindMappedName(reversed, asked);
       FUZZ_CHECK(found != nullptr && found->host_name == entry.host_name,
                  "a DOS name does not resolve to its own host name");
