@@ -207,6 +207,23 @@ std::string LastComponent(std::string_view name) {
 
 bool HasFolder(std::string_view name) { return name.find_first_of("\\:") != std::string_view::npos; }
 
+// The PC file a fetched name becomes: its last component, upper-cased; as
+// in DOS, "NOTES." is the file NOTES.
+std::string LocalName(std::string_view name) {
+  std::string local = Upper(LastComponent(name));
+  if (local.ends_with('.') && local != "." && local != "..") local.pop_back();
+  return local;
+}
+
+// The names FT /R takes: a last component that is a name, no '/' in it, and
+// no control character anywhere.
+bool FetchableName(std::string_view name) {
+  std::string local = LocalName(name);
+  bool control = false;
+  for (char c : name) control = control || static_cast<unsigned char>(c) < 0x20;
+  return !local.empty() && local != "." && local != ".." && local.find('/') == std::string::npos && !control;
+}
+
 }  // namespace
 
 int TransmitFile(Handheld& handheld, const Settings& settings, const std::string& pc_file) {
@@ -252,15 +269,11 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
 }
 
 int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string& name) {
-  std::string local = Upper(LastComponent(name));
-  // As in DOS, "NOTES." is the file NOTES.
-  if (local.ends_with('.') && local != "." && local != "..") local.pop_back();
-  bool control = false;
-  for (char c : name) control = control || static_cast<unsigned char>(c) < 0x20;
-  if (local.empty() || local == "." || local == ".." || local.find('/') != std::string::npos || control) {
+  if (!FetchableName(name)) {
     ReportFailure("Invalid handheld file name: " + name);
     return kExitBadArguments;
   }
+  std::string local = LocalName(name);
   std::string path = HasFolder(name) ? name : settings.handheld_dir + name;
   std::vector<char> buffer(4096);
   if (getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -322,8 +335,15 @@ int WriteListing(Handheld& handheld, const Settings& settings, const std::string
   text += "\r\n";
   text += "Files matching " + Upper(pattern) + "\r\n";
   text += "\r\n";
-  for (const std::string& name : names) text += prefix + name + "\r\n";
-  text += std::to_string(names.size()) + " file(s)\r\n";
+  // A name that FT /R would refuse is left out: one with a line break in it
+  // would split into lines that look like other names.
+  std::size_t listed = 0;
+  for (const std::string& name : names) {
+    if (!FetchableName(prefix + name)) continue;
+    text += prefix + name + "\r\n";
+    ++listed;
+  }
+  text += std::to_string(listed) + " file(s)\r\n";
   std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
   if (written != text.size() || std::fflush(stdout) != 0) {
     ReportFailure("Write error on the listing");

@@ -1,0 +1,86 @@
+// ft's commands against a handheld that answers what no real one would,
+// scripted byte by byte at the far end of a byte link: the cases the fuzz
+// targets found.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "block_rules.h"
+#include "byte_channel.h"
+#include "commands.h"
+#include "exit_codes.h"
+#include "messages.h"
+#include "settings.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The handheld's bytes as given; what ft sends is dropped. Silent at the end.
+class ScriptedHandheld : public handheld::ByteChannel {
+ public:
+  explicit ScriptedHandheld(Bytes bytes) : bytes_(std::move(bytes)) {}
+  handheld::LinkStatus SendByte(std::uint8_t) override { return handheld::LinkOk(); }
+  handheld::LinkStatus ReceiveByte(std::uint8_t& byte, std::chrono::microseconds) override {
+    if (next_ == bytes_.size()) return handheld::LinkFailure(handheld::LinkError::kNotResponding, "silent");
+    byte = bytes_[next_++];
+    return handheld::LinkOk();
+  }
+  std::chrono::microseconds Timeout() const override { return std::chrono::seconds(1); }
+
+ private:
+  Bytes bytes_;
+  std::size_t next_ = 0;
+};
+
+// The handheld's side of one block that ft sends: the ready, then the check byte back.
+Bytes Takes(const Bytes& block) { return {handheld::kReadyByte, handheld::CheckByte(block)}; }
+
+// A block the handheld sends.
+Bytes Gives(const Bytes& block) {
+  Bytes bytes = {handheld::kStartByte, static_cast<std::uint8_t>(block.size() & 0xFF),
+                 static_cast<std::uint8_t>(block.size() >> 8)};
+  bytes.insert(bytes.end(), block.begin(), block.end());
+  bytes.push_back(handheld::CheckByte(block));
+  return bytes;
+}
+
+// FT *.* /L against the handheld's bytes: its exit code and the listing.
+int List(Bytes far_side, std::string& listing) {
+  ScriptedHandheld channel(std::move(far_side));
+  handheld::ByteLink link(channel, handheld::SystemClock(), handheld::BlockPauses{});
+  handheld::Handheld far_end{link, false, "a scripted handheld"};
+  testing::internal::CaptureStdout();
+  int code = handheld::WriteListing(far_end, handheld::Settings{}, "*.*");
+  listing = testing::internal::GetCapturedStdout();
+  return code;
+}
+
+const std::string kHeading = "Portfolio files on a scripted handheld\r\n\r\nFiles matching C:\\*.*\r\n\r\n";
+
+TEST(OddHandheld, ListedNamesAreOnlyThoseFtRTakes) {
+  // A name with a line break would turn into lines that look like names.
+  Bytes request = handheld::protocol::EncodeListRequest("C:\\*.*");
+  Bytes answer = handheld::protocol::EncodeListAnswer(
+      {"GOOD.TXT", "BAD\x18.TXT", "TWO\r\nLINES.TXT", "", ".", "..", "A/B", "SUB\\OK.TXT"}, 0x7000);
+  Bytes far_side = Takes(request);
+  Bytes gives = Gives(answer);
+  far_side.insert(far_side.end(), gives.begin(), gives.end());
+  std::string listing;
+  ASSERT_EQ(List(far_side, listing), handheld::kExitOk);
+  EXPECT_EQ(listing, kHeading + "GOOD.TXT\r\nSUB\\OK.TXT\r\n2 file(s)\r\n");
+
+  // The fuzz target's own input (after its four bytes of settings): two
+  // names with control characters, none left to list.
+  const Bytes found = {0x5a, 0xdd, 0xa5, 0x21, 0x00, 0x02, 0x00, 0x4e, 0x4f, 0x4c, 0x45, 0x54, 0x45, 0x53,
+                       0x2e, 0x5a, 0xdd, 0xa5, 0x18, 0x00, 0x02, 0x00, 0x4e, 0xbb, 0xab, 0x45, 0x54, 0x45,
+                       0x53, 0x2e, 0x54, 0x58, 0x04, 0x00, 0x00, 0x00, 0x5a, 0xdd, 0xa5, 0x0c, 0x00, 0x00,
+                       0x2e, 0x44, 0x4f, 0x01, 0x54, 0x4f, 0x54, 0x44, 0x4d, 0x45, 0x2e, 0x54, 0x00, 0x00, 0x53};
+  ASSERT_EQ(List(found, listing), handheld::kExitOk);
+  EXPECT_EQ(listing, kHeading + "0 file(s)\r\n");
+}
+
+}  // namespace
