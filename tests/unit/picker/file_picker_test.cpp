@@ -217,6 +217,8 @@ TEST_F(FilePicker, MasksAnsweredWithoutAList) {
   } cases[] = {
       {"README.TXT", 0, "C:\\WORK\\README.TXT"},
       {"readme", 0, "C:\\WORK\\README"},  // named directly: no closing dot
+      {"README.", 0, "C:\\WORK\\README."},  // as the picker hands it back
+      {"c:\\work\\readme.", 0, "C:\\WORK\\README."},
       {"SUB\\INNER.TXT", 0, "C:\\WORK\\SUB\\INNER.TXT"},
       {"..\\TOP.TXT", 0, "C:\\TOP.TXT"},
       {"NEW.TXT", 3, "C:\\WORK\\NEW.TXT"},
