@@ -62,12 +62,13 @@ LinkStatus SocketChannel::Flush() {
 }
 
 LinkStatus SocketChannel::ReceiveByte(std::uint8_t& byte, std::chrono::microseconds first_wait) {
+  // What we sent goes out before we take an answer, even one already here.
+  LinkStatus status = Flush();
+  if (!status.ok()) return status;
   if (next_ < incoming_.size()) {
     byte = incoming_[next_++];
     return LinkOk();
   }
-  LinkStatus status = Flush();
-  if (!status.ok()) return status;
   auto deadline = clock_.Now() + first_wait;
   incoming_.resize(65536);
   while (true) {

@@ -2,14 +2,20 @@
 // drive C: over one folder, the store in another.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -468,6 +474,172 @@ TEST_F(HandheldTest, BadArgumentsFailWithOneLine) {
     EXPECT_EQ(SplitCrLf(run.err).size(), 1u) << run.err;
     EXPECT_TRUE(Names(store_).empty());
   }
+}
+
+// ft --serve unix:PATH in one process, FT_PORT=unix:PATH ft in others.
+TEST_F(HandheldTest, ASimulatedHandheldOnASocketServesOneFtAfterAnother) {
+  const std::string socket = (root_ / "handheld.sock").string();
+  WriteFile(work_ / "readme.txt", "sent over the socket");
+  WriteFile(store_ / "NOTES.TXT", "fetched over the socket");
+  pid_t server = Start({"--serve", "unix:" + socket});
+  bool listening = false;
+  for (int i = 0; i < 500 && !listening; ++i) {
+    listening = fs::exists(socket);
+    if (!listening) usleep(10000);
+  }
+  ASSERT_TRUE(listening) << "no socket at " << socket;
+
+  const Env env = {{"FT_PORT", "unix:" + socket}};
+  FtRun transmit = Run({"/T", "README.TXT"}, env);
+  EXPECT_EQ(transmit.exit_code, 0) << transmit.err;
+  EXPECT_NE(transmit.out.find("\rSending README.TXT 100%"), std::string::npos) << transmit.out;
+  EXPECT_EQ(transmit.out.find("simulated"), std::string::npos) << "a socket may lead to anything";
+  FtRun listing = Run({"/L"}, env);
+  EXPECT_EQ(listing.exit_code, 0) << listing.err;
+  EXPECT_EQ(SplitCrLf(listing.out), (std::vector<std::string>{"Portfolio files on unix:" + socket, "",
+                                                              "Files matching C:\\*.*", "", "NOTES.TXT",
+                                                              "README.TXT", "2 file(s)"}));
+  FtRun receive = Run({"/R", "NOTES.TXT"}, env);
+  EXPECT_EQ(receive.exit_code, 0) << receive.err;
+  EXPECT_EQ(ReadAll(store_ / "README.TXT"), "sent over the socket");
+  EXPECT_EQ(ReadAll(work_ / "NOTES.TXT"), "fetched over the socket");
+  FtRun missing = Run({"/R", "NOPE.TXT"}, env);
+  EXPECT_EQ(missing.exit_code, 5) << missing.err;
+
+  kill(server, SIGTERM);
+  Finish(server);
+}
+
+// Each failure has a code of its own and one line that says what to do.
+TEST_F(HandheldTest, PortsThatCannotBeUsedSayWhyWithCodesOfTheirOwn) {
+  struct Case {
+    Env env;
+    int exit_code;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {{{"FT_PORT", "/dev/parport99"}}, 10, {"/dev/parport99", "modprobe ppdev"}},
+      {{{"FT_PORT", "gpiochip99:17,4,27,22"}}, 10, {"/dev/gpiochip99", "gpioinfo"}},
+      {{{"FT_PORT", "unix:" + (root_ / "nobody.sock").string()}}, 10, {"nobody.sock", "ft --serve"}},
+      {{{"FT_PORT", "com1"}}, 2, {"FT_PORT=com1"}},
+      {{{"FT_PORT", "gpiochip0:17,17,27,22"}}, 2, {"FT_PORT="}},
+      {{{"FT_TIMEOUT", "soon"}}, 2, {"FT_TIMEOUT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env[0].second);
+    FtRun run = Run({"/L"}, c.env);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    EXPECT_EQ(SplitCrLf(run.err).size(), 1u) << run.err;
+    for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// A socket that takes the connection but never answers.
+TEST_F(HandheldTest, AHandheldThatNeverAnswersIsNotRespondingAfterTheTimeout) {
+  const std::string path = (root_ / "silent.sock").string();
+  int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  WriteFile(work_ / "A.TXT", "a");
+  for (const auto& args : {std::vector<std::string>{"/L"}, {"/T", "A.TXT"}, {"/R", "B.TXT"}}) {
+    SCOPED_TRACE(args[0]);
+    auto started = std::chrono::steady_clock::now();
+    FtRun run = Run(args, Env{{"FT_PORT", "unix:" + path}, {"FT_TIMEOUT", "0.3"}});
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(run.exit_code, 3) << run.err;
+    EXPECT_NE(run.err.find("handheld not responding"), std::string::npos) << run.err;
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::seconds(3));
+  }
+  EXPECT_EQ(Names(work_), std::set<std::string>{"A.TXT"});
+  close(listener);
+}
+
+TEST_F(HandheldTest, AFileOverThirtyTwoMebibytesIsRefusedBeforeAnythingIsSent) {
+  {
+    std::ofstream big(work_ / "BIG.BIN", std::ios::binary);
+    big.seekp(32 * 1024 * 1024);
+    big.put('x');
+  }
+  FtRun run = Run({"/T", "BIG.BIN"});
+  EXPECT_EQ(run.exit_code, 9) << run.err;
+  EXPECT_NE(run.err.find("BIG.BIN is larger than 32 MiB"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(Names(store_).empty());
+}
+
+TEST_F(HandheldTest, FtDirIsTheHandheldFolderForBareNames) {
+  WriteFile(work_ / "readme.txt", "into a folder");
+  WriteFile(store_ / "DOCS" / "LETTER.TXT", "a letter");
+  const Env env = {{"FT_DIR", "C:\\DOCS"}};
+  EXPECT_EQ(Run({"/T", "README.TXT"}, env).exit_code, 0);
+  EXPECT_EQ(ReadAll(store_ / "DOCS" / "README.TXT"), "into a folder");
+  FtRun listing = Run({"/L"}, env);
+  std::vector<std::string> lines = SplitCrLf(listing.out);
+  ASSERT_EQ(lines.size(), 7u) << listing.out;
+  EXPECT_EQ(lines[2], "Files matching C:\\DOCS\\*.*");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end() - 1),
+            (std::vector<std::string>{"LETTER.TXT", "README.TXT"}));
+  EXPECT_EQ(Run({"/R", "LETTER.TXT"}, env).exit_code, 0);
+  EXPECT_EQ(ReadAll(work_ / "LETTER.TXT"), "a letter");
+}
+
+// On a terminal ft asks, one key; Y replaces, anything else keeps.
+TEST_F(HandheldTest, OnATerminalTheQuestionTakesOneKey) {
+  for (char key : {'y', 'n', 'Y', 'q'}) {
+    SCOPED_TRACE(std::string(1, key));
+    WriteFile(work_ / "note.txt", "new on the PC");
+    WriteFile(store_ / "NOTE.TXT", "old on the handheld");
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (const char* name : {"FT_PORT", "FT_DIR", "FT_TIMEOUT", "FT_OVERWRITE", "FT_STORE_LIMIT"}) unsetenv(name);
+      setenv("QUORVEL_DRIVES", ("C=" + pc_.string()).c_str(), 1);
+      setenv("FT_STORE", store_.c_str(), 1);
+      if (chdir(work_.c_str()) != 0) _exit(126);
+      execl(ft_.c_str(), ft_.c_str(), "/T", "NOTE.TXT", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string seen;
+    bool answered = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{master, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      char buffer[256];
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      seen.append(buffer, static_cast<std::size_t>(n));
+      if (!answered && seen.find("NOTE.TXT exists. Overwrite (Y/N)?") != std::string::npos) {
+        ASSERT_EQ(write(master, &key, 1), 1);
+        answered = true;
+      }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    EXPECT_TRUE(answered) << seen;
+    bool yes = key == 'y' || key == 'Y';
+    EXPECT_EQ(WEXITSTATUS(status), yes ? 0 : 8) << seen;
+    EXPECT_EQ(ReadAll(store_ / "NOTE.TXT"), yes ? "new on the PC" : "old on the handheld");
+  }
+}
+
+TEST_F(HandheldTest, HelpAndVersion) {
+  FtRun help = Run({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* part : {"FT /T", "FT /R", "/L", "--serve", "FT_PORT", "gpiochip0:17,4,27,22", "FT_TIMEOUT", "FT_DIR",
+                           "FT_OVERWRITE", "FT_STORE_LIMIT", "Exit codes"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
+  FtRun version = Run({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(version.out.starts_with("ft ")) << version.out;
 }
 
 }  // namespace

@@ -1,0 +1,174 @@
+// The parallel-port and GPIO line drivers through their system-call seam:
+// which calls they make with which values, and what a refusal says.
+
+#include <linux/gpio.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gpio_lines.h"
+#include "parallel_port_lines.h"
+#include "system_calls.h"
+
+namespace {
+
+using namespace handheld;
+
+// A ppdev port and a GPIO chip in memory, writing down every call.
+class FakeCalls : public SystemCalls {
+ public:
+  int Open(const char* path, int) override {
+    log.push_back(std::string("open ") + path);
+    if (open_error != 0) {
+      errno = open_error;
+      return -1;
+    }
+    return 7;
+  }
+  int Ioctl(int fd, unsigned long request, void* argument) override {
+    if (request == PPCLAIM) {
+      log.push_back("claim");
+      if (claim_error != 0) {
+        errno = claim_error;
+        return -1;
+      }
+    } else if (request == PPRELEASE) {
+      log.push_back("release");
+    } else if (request == PPWDATA) {
+      log.push_back("data " + std::to_string(*static_cast<unsigned char*>(argument)));
+    } else if (request == PPRSTATUS) {
+      *static_cast<unsigned char*>(argument) = status;
+    } else if (request == GPIO_V2_GET_LINE_IOCTL) {
+      log.push_back("request lines on " + std::to_string(fd));
+      if (claim_error != 0) {
+        errno = claim_error;
+        return -1;
+      }
+      std::memcpy(&line_request, argument, sizeof line_request);
+      static_cast<gpio_v2_line_request*>(argument)->fd = 8;
+    } else if (request == GPIO_V2_LINE_SET_VALUES_IOCTL) {
+      auto* values = static_cast<gpio_v2_line_values*>(argument);
+      log.push_back("set " + std::to_string(values->bits) + "/" + std::to_string(values->mask) + " on " + std::to_string(fd));
+    } else if (request == GPIO_V2_LINE_GET_VALUES_IOCTL) {
+      auto* values = static_cast<gpio_v2_line_values*>(argument);
+      values->bits = gpio_inputs & values->mask;
+    } else {
+      errno = ENOTTY;
+      return -1;
+    }
+    return 0;
+  }
+  int Close(int fd) override {
+    log.push_back("close " + std::to_string(fd));
+    return 0;
+  }
+
+  std::vector<std::string> log;
+  int open_error = 0;
+  int claim_error = 0;
+  unsigned char status = 0;
+  std::uint64_t gpio_inputs = 0;
+  gpio_v2_line_request line_request {};
+};
+
+TEST(LineDriversTest, ParallelPortClaimsWritesPinsTwoAndThreeAndReadsPaperEndAndSelect) {
+  FakeCalls calls;
+  std::string error;
+  {
+    auto lines = ParallelPortLines::Open("/dev/parport0", calls, error);
+    ASSERT_NE(lines, nullptr) << error;
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"open /dev/parport0", "claim", "data 2"}));
+    lines->Write(true, false);
+    lines->Write(false, false);
+    lines->Write(true, true);
+    struct Case {
+      unsigned char status;
+      bool clock, data;
+    };
+    // Paper End (20h) is the handheld's clock, Select (10h) its data; the other status bits change nothing.
+    for (Case c : {Case{0x20, true, false}, Case{0x10, false, true}, Case{0x30, true, true}, Case{0xCF, false, false}}) {
+      calls.status = c.status;
+      bool clock = !c.clock, data = !c.data;
+      ASSERT_TRUE(lines->Read(clock, data).ok());
+      EXPECT_EQ(clock, c.clock) << int(c.status);
+      EXPECT_EQ(data, c.data) << int(c.status);
+    }
+  }
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"open /dev/parport0", "claim", "data 2", "data 1", "data 0", "data 3",
+                                                 "release", "close 7"}));
+}
+
+TEST(LineDriversTest, GpioRequestsTwoOutputsAndTwoInputsWithTheClockHigh) {
+  FakeCalls calls;
+  std::string error;
+  {
+    auto lines = GpioLines::Open("/dev/gpiochip0", {17, 4, 27, 22}, calls, error);
+    ASSERT_NE(lines, nullptr) << error;
+    const gpio_v2_line_request& request = calls.line_request;
+    EXPECT_EQ(request.num_lines, 4u);
+    EXPECT_EQ((std::vector<unsigned>{request.offsets[0], request.offsets[1], request.offsets[2], request.offsets[3]}),
+              (std::vector<unsigned>{17, 4, 27, 22}));
+    EXPECT_STREQ(request.consumer, "ft");
+    EXPECT_EQ(request.config.flags, GPIO_V2_LINE_FLAG_INPUT);
+    ASSERT_EQ(request.config.num_attrs, 2u);
+    EXPECT_EQ(request.config.attrs[0].attr.id, GPIO_V2_LINE_ATTR_ID_FLAGS);
+    EXPECT_EQ(request.config.attrs[0].attr.flags, GPIO_V2_LINE_FLAG_OUTPUT);
+    EXPECT_EQ(request.config.attrs[0].mask, 3u);
+    EXPECT_EQ(request.config.attrs[1].attr.id, GPIO_V2_LINE_ATTR_ID_OUTPUT_VALUES);
+    EXPECT_EQ(request.config.attrs[1].attr.values, 2u);
+    EXPECT_EQ(request.config.attrs[1].mask, 3u);
+
+    lines->Write(true, false);
+    calls.gpio_inputs = 1u << 2;
+    bool clock = false, data = true;
+    ASSERT_TRUE(lines->Read(clock, data).ok());
+    EXPECT_TRUE(clock);
+    EXPECT_FALSE(data);
+    calls.gpio_inputs = (1u << 3) | 3u;
+    ASSERT_TRUE(lines->Read(clock, data).ok());
+    EXPECT_FALSE(clock);
+    EXPECT_TRUE(data);
+  }
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"open /dev/gpiochip0", "request lines on 7", "close 7", "set 1/3 on 8",
+                                                 "close 8"}));
+}
+
+// One line that names the device, the reason and what to try.
+TEST(LineDriversTest, ARefusedDeviceSaysWhichWhyAndWhatToTry) {
+  struct Case {
+    bool gpio;
+    int open_error, claim_error;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {false, ENOENT, 0, {"/dev/parport0", std::strerror(ENOENT), "modprobe ppdev"}},
+      {false, EACCES, 0, {"/dev/parport0", std::strerror(EACCES), "-aG lp"}},
+      {false, 0, EBUSY, {"Cannot claim /dev/parport0", std::strerror(EBUSY)}},
+      {true, ENOENT, 0, {"/dev/gpiochip0", std::strerror(ENOENT), "gpioinfo"}},
+      {true, EACCES, 0, {"/dev/gpiochip0", std::strerror(EACCES), "-aG gpio"}},
+      {true, 0, EBUSY, {"lines 17,4,27,22 of /dev/gpiochip0", std::strerror(EBUSY), "another program"}},
+  };
+  for (const Case& c : cases) {
+    FakeCalls calls;
+    calls.open_error = c.open_error;
+    calls.claim_error = c.claim_error;
+    std::string error;
+    bool opened = c.gpio ? GpioLines::Open("/dev/gpiochip0", {17, 4, 27, 22}, calls, error) != nullptr
+                         : ParallelPortLines::Open("/dev/parport0", calls, error) != nullptr;
+    EXPECT_FALSE(opened);
+    for (const std::string& part : c.said) EXPECT_NE(error.find(part), std::string::npos) << error << " lacks " << part;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    // Whatever was opened is closed again.
+    if (c.open_error == 0) {
+      EXPECT_EQ(calls.log.back(), "close 7");
+    }
+  }
+}
+
+}  // namespace
