@@ -98,7 +98,11 @@ LinkStatus PinsLink::Synchronise() {
   bool ignored = false;
   LinkStatus status = channel_.Idle();
   if (!status.ok()) return status;
-  if (!(status = channel_.WaitForFarClock(true, settings_.timeout)).ok()) return status;
+  // A handheld caught in the middle of a cycle holds its clock low until the
+  // cycle is acknowledged: that cycle passes unread, and the far clock is high.
+  if (!channel_.WaitForFarClock(true, std::chrono::microseconds(0)).ok()) {
+    if (!(status = channel_.ReceiveCycle(ignored, ignored, settings_.timeout)).ok()) return status;
+  }
   for (int attempt = 0; attempt < kSynchroniseTries; ++attempt) {
     std::uint8_t byte = 0;
     if (!(status = channel_.ReceiveByte(byte, settings_.timeout)).ok()) return status;

@@ -75,8 +75,9 @@ class PinsLink : public Link {
 
   // While idle the handheld sends 5Ah over and over; a reader that starts in
   // the wrong cycle sees 69h, A5h or 96h. Raise the clock, wait for the far
-  // clock high, read a byte; while it is not 5Ah let one cycle pass unread
-  // and read again. The handheld's next 5Ah is then its ready.
+  // clock high (a far clock that is low already waits for us: let that cycle
+  // pass), read a byte; while it is not 5Ah let one cycle pass unread and
+  // read again. The handheld's next 5Ah is then its ready.
   LinkStatus Synchronise();
   PinsChannel& channel() { return channel_; }
 

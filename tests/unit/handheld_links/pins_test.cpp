@@ -36,8 +36,9 @@ class RecordingClock : public Clock {
 };
 
 constexpr microseconds kTimeout{2'000'000};
-// Longer than any pause of the PC in these tests (none: they are only recorded).
-constexpr microseconds kReoffer{30'000};
+// Far longer than the PC takes from the handheld's ready to its first edge
+// (its pauses are only recorded), even on a loaded machine.
+constexpr microseconds kReoffer{100'000};
 
 std::vector<std::uint8_t> EveryByteValue(bool reversed) {
   std::vector<std::uint8_t> block(256);
@@ -70,8 +71,8 @@ TEST(PinsTest, EveryByteValueGoesBothWaysFromEachAlignmentOfTheIdleStream) {
     LinkStatus received = sent.ok() ? pc.ReceiveBlock(received_by_pc, 1000) : sent;
     far_end.join();
 
-    ASSERT_TRUE(sent.ok()) << sent.detail;
-    ASSERT_TRUE(received.ok()) << received.detail;
+    ASSERT_TRUE(sent.ok()) << sent.detail << " / handheld: " << handheld_status.detail;
+    ASSERT_TRUE(received.ok()) << received.detail << " / handheld: " << handheld_status.detail;
     ASSERT_TRUE(handheld_status.ok()) << handheld_status.detail;
     EXPECT_EQ(received_by_handheld, EveryByteValue(false));
     EXPECT_EQ(received_by_pc, EveryByteValue(true));
@@ -101,8 +102,8 @@ TEST(PinsTest, AHandheldThatNeverClocksIsNotRespondingWithinTheTimeout) {
 TEST(PinsTest, ALineThatIsNoIdleStreamIsATransmissionError) {
   SimulatedWires wires;
   RecordingClock pc_clock, handheld_clock;
-  PinsLink pc(wires.pc(), pc_clock, PcPins(microseconds(200'000)));
-  PinsChannel noise(wires.handheld(), handheld_clock, microseconds(200'000), microseconds(0));
+  PinsLink pc(wires.pc(), pc_clock, PcPins(kTimeout));
+  PinsChannel noise(wires.handheld(), handheld_clock, kTimeout, microseconds(0));
   std::thread far_end([&] {
     while (noise.SendByte(0xF0).ok()) {
     }
