@@ -178,7 +178,9 @@ TEST_F(AdapterLinkTest, ARefusalAtEachStepOfABlockEndsThatBlock) {
     LinkStatus sent = opening.link->SendBlock(Pattern(1000));
     Bytes back;
     LinkStatus received = c.block == 1 ? opening.link->ReceiveBlock(back, 65535) : sent;
-    if (c.block == 1) ASSERT_TRUE(sent.ok()) << sent.detail;
+    if (c.block == 1) {
+      ASSERT_TRUE(sent.ok()) << sent.detail;
+    }
     EXPECT_EQ(received.error, LinkError::kTransmission);
     EXPECT_NE(received.detail.find("NAK 6"), std::string::npos) << received.detail;
   }

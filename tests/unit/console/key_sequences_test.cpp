@@ -68,7 +68,9 @@ TEST(KeySequences, FirstKeyOfTheBytes) {
     DecodedKey decoded = DecodeKeyBytes(Bytes(c.bytes), c.more_may_follow);
     EXPECT_EQ(decoded.length, c.length);
     EXPECT_EQ(decoded.known, c.known);
-    if (c.known) EXPECT_EQ(decoded.pc_key, c.pc_key);
+    if (c.known) {
+      EXPECT_EQ(decoded.pc_key, c.pc_key);
+    }
   }
 }
 
@@ -81,7 +83,9 @@ TEST(KeySequences, NeverTakesMoreThanItIsGiven) {
       for (bool more : {true, false}) {
         DecodedKey decoded = DecodeKeyBytes(Bytes(input.substr(0, n)), more);
         EXPECT_LE(decoded.length, n);
-        if (!more && n > 0) EXPECT_GT(decoded.length, 0u) << testing::PrintToString(input.substr(0, n));
+        if (!more && n > 0) {
+          EXPECT_GT(decoded.length, 0u) << testing::PrintToString(input.substr(0, n));
+        }
       }
     }
   }

@@ -34,7 +34,9 @@ TEST(AdapterPort, NamesThatMeanTheBoard) {
     SCOPED_TRACE(c.port);
     std::string path;
     EXPECT_EQ(IsAdapterPort(c.port, path), c.adapter);
-    if (c.adapter) EXPECT_EQ(path, c.path);
+    if (c.adapter) {
+      EXPECT_EQ(path, c.path);
+    }
   }
 }
 

@@ -49,9 +49,15 @@ TEST(BoardBlockDecoder, TakesApartTheBoardsAnswers) {
     SCOPED_TRACE(c.name);
     BoardBlockDecoder decoder(c.max_length);
     ASSERT_EQ(FeedAll(decoder, c.answer), c.step);
-    if (c.step == Step::kComplete) EXPECT_EQ(decoder.block(), c.block);
-    if (c.step == Step::kRefused) EXPECT_EQ(decoder.refusal_code(), c.code);
-    if (c.step == Step::kBroken) EXPECT_FALSE(decoder.problem().empty());
+    if (c.step == Step::kComplete) {
+      EXPECT_EQ(decoder.block(), c.block);
+    }
+    if (c.step == Step::kRefused) {
+      EXPECT_EQ(decoder.refusal_code(), c.code);
+    }
+    if (c.step == Step::kBroken) {
+      EXPECT_FALSE(decoder.problem().empty());
+    }
   }
 }
 
