@@ -142,7 +142,8 @@ std::optional<std::vector<std::string>> DecodeListAnswer(std::span<const std::ui
   for (std::size_t i = 0; i < count; ++i) {
     std::string name;
     while (at < block.size() && block[at] != 0) name += static_cast<char>(block[at++]);
-    if (at >= block.size()) return std::nullopt;  // a name without its zero byte
+    // A name without its zero byte: the count promises more than the block holds.
+    if (at >= block.size()) return std::nullopt;
     ++at;
     names.push_back(std::move(name));
   }
