@@ -44,7 +44,8 @@ class InProcessHandheld {
 };
 
 // Listens at path and serves one connection after another, until a signal
-// ends the process. 0 never comes back; on failure error says why.
+// ends the process; it comes back only when it cannot go on, with error
+// saying why.
 bool ServeUnixSocket(const std::string& path, const std::string& store, std::optional<std::uint64_t> limit,
                      std::string& error);
 
