@@ -572,6 +572,33 @@ TEST_F(HandheldTest, AFileOverThirtyTwoMebibytesIsRefusedBeforeAnythingIsSent) {
   EXPECT_TRUE(Names(store_).empty());
 }
 
+// The handheld's refusals, each with its code, nothing left in the store.
+TEST_F(HandheldTest, AFullDiskAMissingFolderAndAnInvalidDestinationEachHaveTheirCode) {
+  WriteFile(work_ / "twenty.txt", std::string(20, 't'));
+  WriteFile(work_ / "five.txt", "fives");
+  struct Case {
+    Env env;
+    std::string file;
+    int exit_code;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{{"FT_STORE_LIMIT", "10"}}, "TWENTY.TXT", 7, "TWENTY.TXT not stored: the handheld's disk is full"},
+      {{{"FT_DIR", "C:\\NOWHERE"}}, "FIVE.TXT", 7, "FIVE.TXT not stored"},
+      {{{"FT_DIR", "C:\\..\\"}}, "FIVE.TXT", 6, "Invalid destination on the handheld: C:\\..\\FIVE.TXT"},
+      {{{"FT_DIR", "D:"}}, "FIVE.TXT", 6, "Invalid destination on the handheld: D:FIVE.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env[0].second);
+    FtRun run = Run({"/T", c.file}, c.env);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_TRUE(Names(store_).empty());
+  }
+  EXPECT_EQ(Run({"/T", "FIVE.TXT"}, Env{{"FT_STORE_LIMIT", "10"}}).exit_code, 0);
+  EXPECT_EQ(Names(store_), std::set<std::string>{"FIVE.TXT"});
+}
+
 TEST_F(HandheldTest, FtDirIsTheHandheldFolderForBareNames) {
   WriteFile(work_ / "readme.txt", "into a folder");
   WriteFile(store_ / "DOCS" / "LETTER.TXT", "a letter");
