@@ -9,13 +9,15 @@
 // stays in the store; the store changes only by one whole file, stored from
 // exactly the bytes of a send once they all arrived, and a send answered 20h
 // at its end is stored; a fetched file's blocks hold exactly its length and
-// its bytes; a listing names files of the store.
+// its bytes, in blocks no larger than the PC's buffer; a listing names
+// files of the store and fits the PC's buffer.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -128,6 +130,11 @@ void CheckRequest(const std::map<std::string, std::string>& before, const Blocks
       sent[sent_from].size() == protocol::kFetchAnswerLength && sent[sent_from][0] == 0x20) {
     auto answer = protocol::DecodeFetchAnswer(sent[sent_from]);
     FUZZ_CHECK(answer.has_value(), "a fetch answer that does not decode");
+    const std::size_t room =
+        request->buffer_size == 0 ? 0x7000 : std::min<std::size_t>(request->buffer_size, 0x7000);
+    for (std::size_t i = sent_from + 1; i < sent.size(); ++i) {
+      FUZZ_CHECK(sent[i].size() <= room, "a data block larger than the PC's buffer");
+    }
     const std::string data = Joined(sent, sent_from + 1);
     FUZZ_CHECK(data.size() <= answer->facts.length, "more data sent than the fetched file's length");
     bool whole = data.size() == answer->facts.length;
@@ -136,6 +143,10 @@ void CheckRequest(const std::map<std::string, std::string>& before, const Blocks
     FUZZ_CHECK(found, "fetched blocks that are not a file of the store");
   }
   if (request && request->code == protocol::kListFiles && sent.size() > sent_from) {
+    const std::size_t room =
+        request->buffer_size == 0 ? 0x7000 : std::min<std::size_t>(request->buffer_size, 0x7000);
+    // An answer with no name is 3 bytes, whatever buffer the PC names.
+    FUZZ_CHECK(sent[sent_from].size() <= std::max<std::size_t>(room, 3), "a list answer larger than the PC's buffer");
     auto names = protocol::DecodeListAnswer(sent[sent_from]);
     FUZZ_CHECK(names.has_value(), "a list answer that does not decode");
     for (const std::string& name : *names) FUZZ_CHECK(before.count(name) == 1, "a listed name the store does not hold");

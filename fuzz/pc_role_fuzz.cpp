@@ -10,7 +10,7 @@
 // a fetch that fails leaves the folder as it was (an older file of the name
 // intact), one that succeeds leaves exactly the bytes the handheld sent; a
 // sent file stays as it is and counts as stored only when the handheld said
-// so after all its bytes; a listing has its four heading lines, one name a
+// so after all its bytes, sent in blocks no larger than the handheld's buffer; a listing has its four heading lines, one name a
 // line that FT /R takes, and the closing count.
 
 #include <dirent.h>
@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -237,6 +238,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!link.received.empty() && link.received.back()[0] == 0x20, "stored without the handheld's 20h");
         const std::size_t data_from = link.received[0][0] == 0x20 ? 2 : 1;
         FUZZ_CHECK(Joined(link.sent, data_from) == sent_content, "a send counted as stored without all its bytes");
+      }
+      // Data blocks no larger than the buffer the handheld named (when it named one).
+      if (!link.received.empty() && link.received[0].size() >= 3 &&
+          (link.received[0][0] == 0x20 || link.received[0][0] == 0x21)) {
+        const std::size_t named = link.received[0][1] | link.received[0][2] << 8;
+        const std::size_t room = named == 0 ? 0x7000 : std::min<std::size_t>(named, 0x7000);
+        const std::size_t data_from = link.received[0][0] == 0x20 ? 2 : 1;
+        for (std::size_t i = data_from; i < link.sent.size(); ++i) {
+          FUZZ_CHECK(link.sent[i].size() <= room, "a data block larger than the handheld's buffer");
+        }
       }
       break;
   }
