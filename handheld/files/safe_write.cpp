@@ -28,15 +28,23 @@ void RemoveTemporaryAndExit(int sig) {
   raise(sig);
 }
 
-void GuardTemporary(const std::string& path) {
-  std::size_t n = std::min(path.size(), sizeof g_temporary - 1);
-  std::memcpy(g_temporary, path.data(), n);
-  g_temporary[n] = '\0';
-  g_has_temporary = 1;
+// The handlers are in place and the name known to them before the file
+// exists: mkostemp fills in the name in place, then creates the file, so a
+// signal at any moment finds either no file or the right name.
+bool CreateGuardedTemporary(const std::string& pattern, int& fd) {
+  if (pattern.size() >= sizeof g_temporary) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
   // A signal that the caller has us ignore stays ignored.
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     if (signal(sig, RemoveTemporaryAndExit) == SIG_IGN) signal(sig, SIG_IGN);
   }
+  std::memcpy(g_temporary, pattern.c_str(), pattern.size() + 1);
+  g_has_temporary = 1;
+  fd = mkostemp(g_temporary, O_CLOEXEC);
+  if (fd < 0) g_has_temporary = 0;
+  return fd >= 0;
 }
 
 void DropTemporary(SafeWrite& write) {
@@ -129,14 +137,12 @@ bool BeginSafeWrite(const std::string& folder, const WriteTarget& target, SafeWr
     struct stat info {};
     if (stat((folder + "/" + target.host_name).c_str(), &info) == 0) write.mode = info.st_mode & 07777;
   }
-  std::string temporary = folder + "/" + std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-XXXXXX";
-  write.fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (write.fd < 0) {
+  std::string pattern = folder + "/" + std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-XXXXXX";
+  if (!CreateGuardedTemporary(pattern, write.fd)) {
     error = Reason("cannot write");
     return false;
   }
-  write.temporary = temporary;
-  GuardTemporary(temporary);
+  write.temporary = g_temporary;
   return true;
 }
 
