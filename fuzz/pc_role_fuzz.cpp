@@ -50,6 +50,8 @@ void SetUp() {
   folder = name.data();
   if (chdir(folder.c_str()) != 0) std::abort();
   platform::dos::InitDrives("C=" + folder);
+  // ft's demonstration pause after each block would sleep.
+  unsetenv("FT_DELAY_MS");
   // No terminal to ask on: the overwrite answer is FT_OVERWRITE's.
   int null_fd = open("/dev/null", O_RDONLY);
   if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) std::abort();
