@@ -130,6 +130,11 @@ DecodedKey DecodeCharacterBytes(std::span<const std::uint8_t> bytes, bool more_m
     ch = ch << 6 | (bytes[i] & 0x3F);
   }
   decoded.length = length;
+  // An overlong form, a surrogate or a code point past U+10FFFF is no
+  // character: ignored, never read as the control key it spells (F0 80 80 9B
+  // would be Esc, F0 80 80 9C Ctrl-Break).
+  constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (ch < kSmallest[length] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) return decoded;
   decoded.known = DecodeCharacter(ch, decoded.pc_key);
   return decoded;
 }

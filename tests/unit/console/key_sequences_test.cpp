@@ -62,6 +62,12 @@ TEST(KeySequences, FirstKeyOfTheBytes) {
       {"\xc3\xa9x", true, 2, true, 0x82},             {"\xc3", true, 0, false, 0},
       {"\xc3", false, 1, false, 0},                   {"\x80", true, 1, false, 0},
       {"\xe4\xb8\xad", true, 3, false, 0},            {"", false, 0, false, 0},
+      // Forms that are no UTF-8 (overlong, a surrogate, past U+10FFFF) are
+      // ignored whole, never read as the control key they spell; the first
+      // is the fuzz target's finding, after its stray bytes.
+      {"\xf0\x80\x80\x9b", true, 4, false, 0},       {"\xe0\x80\x9b", true, 3, false, 0},
+      {"\xf0\x80\x80\x9c", true, 4, false, 0},       {"\xe0\x81\x81", true, 3, false, 0},
+      {"\xed\xa0\x80", true, 3, false, 0},            {"\xf4\x90\x80\x80", true, 4, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes) + (c.more_may_follow ? " with more to come" : " at the end"));
