@@ -249,6 +249,7 @@ TEST_F(HandheldTest, ListingHasFourHeadingLinesNamesAndAClosingLine) {
     std::vector<std::string> lines = SplitCrLf(run.out);
     for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
     ASSERT_EQ(lines.size(), 4 + c.names.size() + 1) << run.out;
+    EXPECT_EQ(lines[0], "Portfolio files on the simulated handheld") << "so a forgotten FT_PORT shows";
     std::vector<std::string> names(lines.begin() + 4, lines.end() - 1);
     EXPECT_EQ(names, c.names);
     EXPECT_EQ(lines.back(), std::to_string(c.names.size()) + " file(s)");
@@ -316,6 +317,36 @@ TEST_F(HandheldTest, ReceiveReachesOnlyTheStoreAndWritesTheLastComponent) {
     EXPECT_EQ(Names(work_), std::set<std::string>{"INNER.TXT"});
     EXPECT_EQ(ReadAll(work_ / "INNER.TXT"), "in a folder");
   }
+}
+
+// A link planted in the store is no file of the handheld: nothing outside
+// the store is listed, fetched or written through it.
+TEST_F(HandheldTest, LinksInTheStoreLeadNowhereOutsideIt) {
+  WriteFile(root_ / "outside" / "SECRET.TXT", "outside the store");
+  fs::create_symlink(root_ / "outside" / "SECRET.TXT", store_ / "LINK.TXT");
+  fs::create_directory_symlink(root_ / "outside", store_ / "OUTDIR");
+  WriteFile(work_ / "LINK.TXT", "sent from the PC");
+  WriteFile(work_ / "SECRET.TXT", "also sent from the PC");
+  for (const char* mask : {"*.*", "OUTDIR\\*.*"}) {
+    SCOPED_TRACE(mask);
+    FtRun listing = Run({mask, "/L"});
+    EXPECT_EQ(listing.exit_code, 0) << listing.err;
+    EXPECT_EQ(SplitCrLf(listing.out).back(), "0 file(s)") << listing.out;
+  }
+  for (const char* name : {"LINK.TXT", "OUTDIR\\SECRET.TXT"}) {
+    SCOPED_TRACE(name);
+    FtRun fetch = Run({"/R", name});
+    EXPECT_EQ(fetch.exit_code, 5) << fetch.err;
+  }
+  EXPECT_EQ(Names(work_), (std::set<std::string>{"LINK.TXT", "SECRET.TXT"}));
+  FtRun send = Run({"/T", "LINK.TXT"}, Env{{"FT_OVERWRITE", "1"}});
+  EXPECT_EQ(send.exit_code, 0) << send.err;
+  FtRun into_link = Run({"/T", "SECRET.TXT"}, Env{{"FT_OVERWRITE", "1"}, {"FT_DIR", "C:\\OUTDIR\\"}});
+  EXPECT_EQ(into_link.exit_code, 7) << into_link.err;
+  EXPECT_EQ(ReadAll(root_ / "outside" / "SECRET.TXT"), "outside the store");
+  EXPECT_EQ(Names(root_ / "outside"), std::set<std::string>{"SECRET.TXT"});
+  EXPECT_FALSE(fs::is_symlink(store_ / "LINK.TXT")) << "the link itself was replaced";
+  EXPECT_EQ(ReadAll(store_ / "LINK.TXT"), "sent from the PC");
 }
 
 // A copy that cannot be put in place (here a folder has the target's name)
@@ -467,10 +498,11 @@ TEST_F(HandheldTest, KilledWritersLeftoverIsRemovedByTheNextWrite) {
 TEST_F(HandheldTest, BadArgumentsFailWithOneLine) {
   const std::vector<std::string> cases[] = {
       {}, {"/X", "A.TXT"}, {"/T"}, {"/R"}, {"/T", "A.TXT", "B.TXT"}, {"A.TXT"}, {"/T", "/L"}, {"*.*", "/L", "x"},
+      {"--verbose"}, {"--version", "x"}, {"--serve"}, {"--serve", "tcp:1"}, {"--serve", "unix:"},
   };
   for (const auto& args : cases) {
     FtRun run = Run(args);
-    EXPECT_NE(run.exit_code, 0) << testing::PrintToString(args);
+    EXPECT_EQ(run.exit_code, 2) << testing::PrintToString(args);
     EXPECT_EQ(SplitCrLf(run.err).size(), 1u) << run.err;
     EXPECT_TRUE(Names(store_).empty());
   }
@@ -615,45 +647,61 @@ TEST_F(HandheldTest, FtDirIsTheHandheldFolderForBareNames) {
   EXPECT_EQ(ReadAll(work_ / "LETTER.TXT"), "a letter");
 }
 
-// On a terminal ft asks, one key; Y replaces, anything else keeps.
+// On a terminal ft asks, one key; Y replaces, anything else keeps: on /T
+// the handheld's file, on /R the PC's, which a refusal leaves as it was,
+// with no fetched copy left beside it.
 TEST_F(HandheldTest, OnATerminalTheQuestionTakesOneKey) {
-  for (char key : {'y', 'n', 'Y', 'q'}) {
-    SCOPED_TRACE(std::string(1, key));
-    WriteFile(work_ / "note.txt", "new on the PC");
-    WriteFile(store_ / "NOTE.TXT", "old on the handheld");
-    int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      for (const char* name : {"FT_PORT", "FT_DIR", "FT_TIMEOUT", "FT_OVERWRITE", "FT_STORE_LIMIT"}) unsetenv(name);
-      setenv("QUORVEL_DRIVES", ("C=" + pc_.string()).c_str(), 1);
-      setenv("FT_STORE", store_.c_str(), 1);
-      if (chdir(work_.c_str()) != 0) _exit(126);
-      execl(ft_.c_str(), ft_.c_str(), "/T", "NOTE.TXT", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::string seen;
-    bool answered = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd ready{master, POLLIN, 0};
-      if (poll(&ready, 1, 100) <= 0) continue;
-      char buffer[256];
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      seen.append(buffer, static_cast<std::size_t>(n));
-      if (!answered && seen.find("NOTE.TXT exists. Overwrite (Y/N)?") != std::string::npos) {
-        ASSERT_EQ(write(master, &key, 1), 1);
-        answered = true;
+  struct Case {
+    const char* option;
+    fs::path target;
+    const char* old_content;
+    const char* new_content;
+  };
+  const Case cases[] = {
+      {"/T", store_ / "NOTE.TXT", "old on the handheld", "new on the PC"},
+      {"/R", work_ / "note.txt", "new on the PC", "old on the handheld"},
+  };
+  for (const Case& c : cases) {
+    for (char key : {'y', 'n', 'Y', 'q'}) {
+      SCOPED_TRACE(std::string(c.option) + " " + std::string(1, key));
+      WriteFile(work_ / "note.txt", "new on the PC");
+      WriteFile(store_ / "NOTE.TXT", "old on the handheld");
+      int master = -1;
+      pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        for (const char* name : {"FT_PORT", "FT_DIR", "FT_TIMEOUT", "FT_OVERWRITE", "FT_STORE_LIMIT"}) unsetenv(name);
+        setenv("QUORVEL_DRIVES", ("C=" + pc_.string()).c_str(), 1);
+        setenv("FT_STORE", store_.c_str(), 1);
+        if (chdir(work_.c_str()) != 0) _exit(126);
+        execl(ft_.c_str(), ft_.c_str(), c.option, "NOTE.TXT", static_cast<char*>(nullptr));
+        _exit(127);
       }
+      std::string seen;
+      bool answered = false;
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) continue;
+        char buffer[256];
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+        if (!answered && seen.find("NOTE.TXT exists. Overwrite (Y/N)?") != std::string::npos) {
+          ASSERT_EQ(write(master, &key, 1), 1);
+          answered = true;
+        }
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      close(master);
+      EXPECT_TRUE(answered) << seen;
+      bool yes = key == 'y' || key == 'Y';
+      EXPECT_EQ(WEXITSTATUS(status), yes ? 0 : 8) << seen;
+      EXPECT_EQ(ReadAll(c.target), yes ? c.new_content : c.old_content);
+      EXPECT_EQ(Names(work_), std::set<std::string>{"note.txt"});
+      EXPECT_EQ(Names(store_), std::set<std::string>{"NOTE.TXT"});
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
-    EXPECT_TRUE(answered) << seen;
-    bool yes = key == 'y' || key == 'Y';
-    EXPECT_EQ(WEXITSTATUS(status), yes ? 0 : 8) << seen;
-    EXPECT_EQ(ReadAll(store_ / "NOTE.TXT"), yes ? "new on the PC" : "old on the handheld");
   }
 }
 
