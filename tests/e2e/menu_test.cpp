@@ -135,6 +135,26 @@ TEST_F(MenuTest, UnknownSequencesAndAltKeysLeaveTheMenuOpenAndOtherTerminalsForm
   ExpectSignOff();
 }
 
+// In the mask editor the same keys are ignored too: the edit is kept, not
+// thrown away as by Esc.
+TEST_F(MenuTest, UnknownSequencesAndAltKeysInTheMaskEditorKeepTheEdit) {
+  StartQuorvel();
+  term_.Press(Key::kDown, e2e::Modifier::kNone, 2);
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(term_.WaitFor("Mask : ")) << term_.Dump();
+  term_.Ctrl('y');
+  term_.Type("*.DOC");
+  for (const char* bytes : {"\x1bt", "\x1b[99~", "\x1bOx"}) {
+    term_.Send(bytes);
+    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+    ASSERT_TRUE(term_.Contains("New Directory Mask")) << testing::PrintToString(std::string(bytes)) << " ended the edit";
+  }
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(term_.WaitFor("│Directory Mask : *.DOC       │")) << term_.Dump();
+  term_.Press(Key::kEsc);
+  ExpectSignOff();
+}
+
 class SmallTerminalTest : public MenuTest, public ::testing::WithParamInterface<char> {};
 
 // At 80x24 the notice says what to do, and Ctrl-C or Ctrl-\ end the program
