@@ -364,6 +364,39 @@ TEST_F(ReceiveTest, FetchedNamesGetTheCheckMarkAndAFailedFetchTheOtherMark) {
   Quit();
 }
 
+// A name that the PC's folder already holds: ft asks in the run window and
+// the key the user presses reaches it. Y replaces the PC's file; N keeps it
+// and that fetch counts as failed.
+TEST_F(ReceiveTest, TheOverwriteQuestionOfFtTakesTheUsersKey) {
+  tree_.AddFile("store/ALPHA.TXT", "new from the handheld");
+  tree_.AddFile("store/BETA.TXT", "beta from the handheld");
+  tree_.AddFile("pc/DOCS/ALPHA.TXT", "old alpha on the PC");
+  tree_.AddFile("pc/DOCS/BETA.TXT", "old beta on the PC");
+  ASSERT_NO_FATAL_FAILURE(OpenReceive());
+  ASSERT_NO_FATAL_FAILURE(WaitForListing());
+
+  term_.Press(Key::kEnter);
+  term_.Press(Key::kDown);
+  term_.Press(Key::kEnter);
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(Settled(term_.WaitFor("═══File Reception═══"))) << term_.Dump();
+  term_.Press(Key::kHome);
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(Settled(term_.WaitFor("ALPHA.TXT exists. Overwrite (Y/N)?"))) << term_.Dump();
+  term_.Type("y");
+  ASSERT_TRUE(Settled(term_.WaitFor("BETA.TXT exists. Overwrite (Y/N)?"))) << term_.Dump();
+  term_.Type("n");
+  ASSERT_TRUE(Settled(term_.WaitFor(" 1 of 2 failed - press any key "))) << term_.Dump();
+  EXPECT_EQ(Mark(1), "√") << term_.Dump();
+  EXPECT_EQ(Mark(2), "X");
+  term_.Type("x");
+  ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+  EXPECT_EQ(tree_.ReadFile("pc/DOCS/ALPHA.TXT"), "new from the handheld");
+  EXPECT_EQ(tree_.ReadFile("pc/DOCS/BETA.TXT"), "old beta on the PC");
+  EXPECT_EQ(FilesIn("pc/DOCS"), (std::set<std::string>{"ALPHA.TXT", "BETA.TXT"}));
+  Quit();
+}
+
 // A listing is outside input: a line with a redirection, a pipe or a control
 // character is not offered, so it never reaches a command line. The rest is
 // offered sorted by byte value, and a name wider than the list window is
