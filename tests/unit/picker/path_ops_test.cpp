@@ -229,12 +229,15 @@ TEST_F(PathOpsOnDrives, FullFileName) {
 }
 
 TEST_F(PathOpsOnDrives, FileExistsOnlyForFilesThatOpenForWriting) {
+  c_.File("Work/makefile", "no extension");
   struct ExistsCase {
     const char* name;
     bool exists;
   } cases[] = {
       {"DATA.TXT", true}, {"C:\\WORK\\data.txt", true}, {"LOCKED.TXT", false},  // read-only
       {"MISSING.TXT", false}, {"SUB", false}, {"", false}, {"A:\\DATA.TXT", false},
+      // As the picker hands back a name without extension: with its closing dot.
+      {"C:\\WORK\\MAKEFILE.", true}, {"MAKEFILE.", true}, {"MISSING.", false},
   };
   for (const ExistsCase& c : cases) EXPECT_EQ(picker::FileExists(c.name), c.exists) << c.name;
 }
