@@ -9,7 +9,11 @@
 // every call to the simulated handheld.
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -285,6 +289,54 @@ TEST_F(TransmitTest, PickerMessagesEndTheCollecting) {
   }
   EXPECT_EQ(CallLog(), "");
   Quit();
+}
+
+// True when the user nobody exists and may run the program at path (a
+// build folder under a private home would not let it).
+bool NobodyCanRun(const std::string& path) {
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) return false;
+  pid_t pid = fork();
+  if (pid == 0) {
+    bool dropped = setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
+    _exit(dropped && access(path.c_str(), X_OK) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder that quorvel may not read says so. Root reads every folder, so
+// as root quorvel runs as the user nobody (through setpriv).
+TEST_F(TransmitTest, AnUnreadableFolderIsAccessDeniedOnTheScreen) {
+  tree_.AddFile("pc/work/locked/secret.txt", "x");
+  ASSERT_EQ(chmod(tree_.Path("pc/work/locked").c_str(), 0), 0);
+  for (const char* folder : {"", "pc", "pc/work", "store", "bin", "script"}) {
+    ASSERT_EQ(chmod(tree_.Path(folder).c_str(), 0777), 0) << folder;
+  }
+  e2e::StartOptions options;
+  options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
+  options.env.push_back({"PATH", tree_.Path("bin") + ":" + e2e::PathWithBuildDir()});
+  options.working_directory = tree_.Path("pc/work");
+  options.args = {"LOCKED\\*.*"};
+  if (geteuid() == 0) {
+    const char* setpriv = "/usr/bin/setpriv";
+    if (access(setpriv, X_OK) != 0) GTEST_SKIP() << "root, and no setpriv to become nobody";
+    if (!NobodyCanRun(e2e::QuorvelPath())) GTEST_SKIP() << "the user nobody cannot run " << e2e::QuorvelPath();
+    options.program = setpriv;
+    options.args = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", e2e::QuorvelPath(), "LOCKED\\*.*"};
+  }
+  ASSERT_TRUE(term_.Start(options));
+  WaitForMainMenu();
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  OpenTransmit();
+  ASSERT_TRUE(term_.WaitFor("Press any key")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  EXPECT_EQ(term_.Text(kMarkColumn, 2, 79, 2), Padded("Access denied", 34)) << term_.Dump();
+  term_.Type("x");
+  WaitForMainMenu();
+  EXPECT_EQ(CallLog(), "");
+  Quit();
+  chmod(tree_.Path("pc/work/locked").c_str(), 0755);
 }
 
 TEST_F(TransmitTest, TheTwentyThirdNameLeadsStraightToTheConfirmation) {
