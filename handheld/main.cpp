@@ -3,8 +3,10 @@
 // simulated handheld over FT_STORE, in this process); PC files are named
 // the DOS way, through the same drive mapping as quorvel's.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "arguments.h"
 #include "commands.h"
@@ -28,7 +30,12 @@ int Serve(const std::string& path) {
     return kExitFailed;
   }
   std::string error;
-  simulated::ServeUnixSocket(path, store, simulated::StoreLimit(), error);
+  std::optional<std::uint64_t> limit;
+  if (!simulated::ReadStoreLimit(limit, error)) {
+    ReportFailure(error);
+    return kExitBadArguments;
+  }
+  simulated::ServeUnixSocket(path, store, limit, error);
   ReportFailure("Cannot serve on unix:" + path + ": " + error);
   return kExitPortUnavailable;
 }
@@ -53,7 +60,9 @@ int main(int argc, char** argv) {
   PortChoice choice;
   std::string error;
   const char* port = std::getenv("FT_PORT");
-  if (!ReadSettings(settings, error) || !ParsePort(port != nullptr ? port : "", choice, error)) {
+  std::optional<std::uint64_t> limit;
+  if (!ReadSettings(settings, error) || !ParsePort(port != nullptr ? port : "", choice, error) ||
+      (choice.kind == PortKind::kSimulated && !simulated::ReadStoreLimit(limit, error))) {
     ReportFailure(error);
     return kExitBadArguments;
   }

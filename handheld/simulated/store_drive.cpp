@@ -82,12 +82,24 @@ bool StoreResponds(const std::string& store) {
   return dos::MapFolder(store, entries);
 }
 
-std::optional<std::uint64_t> StoreLimit() {
+bool ReadStoreLimit(std::optional<std::uint64_t>& limit, std::string& error) {
+  limit = std::nullopt;
   const char* text = std::getenv("FT_STORE_LIMIT");
-  if (text == nullptr || *text == '\0') return std::nullopt;
-  std::uint64_t limit = 0;
-  auto [end, error] = std::from_chars(text, text + std::char_traits<char>::length(text), limit);
-  if (error != std::errc() || *end != '\0') return std::nullopt;
+  if (text == nullptr || *text == '\0') return true;
+  std::uint64_t bytes = 0;
+  auto [end, failed] = std::from_chars(text, text + std::char_traits<char>::length(text), bytes);
+  if (failed != std::errc() || *end != '\0') {
+    error = std::string("FT_STORE_LIMIT must be a number of bytes, not \"") + text + "\"";
+    return false;
+  }
+  limit = bytes;
+  return true;
+}
+
+std::optional<std::uint64_t> StoreLimit() {
+  std::optional<std::uint64_t> limit;
+  std::string error;
+  ReadStoreLimit(limit, error);
   return limit;
 }
 

@@ -556,6 +556,9 @@ TEST_F(HandheldTest, PortsThatCannotBeUsedSayWhyWithCodesOfTheirOwn) {
       {{{"FT_PORT", "com1"}}, 2, {"FT_PORT=com1"}},
       {{{"FT_PORT", "gpiochip0:17,17,27,22"}}, 2, {"FT_PORT="}},
       {{{"FT_TIMEOUT", "soon"}}, 2, {"FT_TIMEOUT"}},
+      {{{"FT_STORE_LIMIT", "lots"}}, 2, {"FT_STORE_LIMIT", "lots"}},
+      {{{"FT_STORE_LIMIT", "1k"}}, 2, {"FT_STORE_LIMIT", "1k"}},
+      {{{"FT_STORE_LIMIT", "-5"}}, 2, {"FT_STORE_LIMIT", "-5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env[0].second);
@@ -565,6 +568,23 @@ TEST_F(HandheldTest, PortsThatCannotBeUsedSayWhyWithCodesOfTheirOwn) {
     for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
+  // The handheld on a socket takes the same limit: a bad one is said before it serves.
+  const fs::path socket = root_ / "limited.sock";
+  pid_t server = Start({"--serve", "unix:" + socket.string()}, {}, nullptr, Env{{"FT_STORE_LIMIT", "lots"}});
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    ended = waitpid(server, &status, WNOHANG) == server;
+    if (!ended) usleep(10000);
+  }
+  if (!ended) {
+    kill(server, SIGTERM);
+    waitpid(server, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "ft --serve went on serving with FT_STORE_LIMIT=lots";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+  EXPECT_NE(ReadAll(root_ / "stderr").find("FT_STORE_LIMIT"), std::string::npos);
+  EXPECT_FALSE(fs::exists(socket));
 }
 
 // A socket that takes the connection but never answers.
