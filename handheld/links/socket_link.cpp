@@ -24,6 +24,16 @@ bool MakeAddress(const std::string& path, sockaddr_un& address, std::string& err
   return true;
 }
 
+// Anything but a refused connection counts as a listener, a full backlog too.
+bool SomeoneListens(const sockaddr_un& address) {
+  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (probe < 0) return false;
+  bool listens = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+                 (errno != ECONNREFUSED && errno != ENOENT);
+  close(probe);
+  return listens;
+}
+
 }  // namespace
 
 SocketChannel::~SocketChannel() {
@@ -116,9 +126,17 @@ int ConnectUnixSocket(const std::string& path, std::string& error) {
 int ListenUnixSocket(const std::string& path, std::string& error) {
   sockaddr_un address;
   if (!MakeAddress(path, address, error)) return -1;
-  // Only a socket is replaced, never a file that happens to have the name.
+  // Only a socket is replaced, never a file that happens to have the name,
+  // and only one that nobody answers on: taking a live server's name would
+  // leave that server running where no one can reach it.
   struct stat info {};
-  if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) unlink(path.c_str());
+  if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+    if (SomeoneListens(address)) {
+      error = std::string(std::strerror(EADDRINUSE)) + " (a handheld already serves there)";
+      return -1;
+    }
+    unlink(path.c_str());
+  }
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     error = std::strerror(errno);

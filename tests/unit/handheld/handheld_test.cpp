@@ -542,6 +542,47 @@ TEST_F(HandheldTest, ASimulatedHandheldOnASocketServesOneFtAfterAnother) {
   Finish(server);
 }
 
+// A second server on the path of a live one leaves that one serving; the
+// socket of a server that was killed, which nobody answers on, is taken over.
+TEST_F(HandheldTest, ASecondServerLeavesALiveOneAloneAndTakesOverADeadOnesSocket) {
+  const std::string socket = (root_ / "handheld.sock").string();
+  const Env env = {{"FT_PORT", "unix:" + socket}};
+  auto answers = [&] {
+    bool ok = false;
+    for (int i = 0; i < 100 && !ok; ++i) {
+      ok = Run({"/L"}, env).exit_code == 0;
+      if (!ok) usleep(20000);
+    }
+    return ok;
+  };
+  pid_t first = Start({"--serve", "unix:" + socket});
+  ASSERT_TRUE(answers()) << "the first server does not answer";
+
+  pid_t second = Start({"--serve", "unix:" + socket});
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    ended = waitpid(second, &status, WNOHANG) == second;
+    if (!ended) usleep(10000);
+  }
+  if (!ended) {
+    kill(second, SIGKILL);
+    waitpid(second, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "the second server took the live one's socket";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10);
+  EXPECT_NE(ReadAll(root_ / "stderr").find("already"), std::string::npos) << ReadAll(root_ / "stderr");
+  EXPECT_EQ(Run({"/L"}, env).exit_code, 0) << "the first server no longer answers";
+
+  kill(first, SIGKILL);
+  Finish(first);
+  ASSERT_TRUE(fs::exists(socket)) << "a killed server leaves its socket";
+  pid_t third = Start({"--serve", "unix:" + socket});
+  EXPECT_TRUE(answers()) << "the dead server's socket was not taken over";
+  kill(third, SIGTERM);
+  Finish(third);
+}
+
 // Each failure has a code of its own and one line that says what to do.
 TEST_F(HandheldTest, PortsThatCannotBeUsedSayWhyWithCodesOfTheirOwn) {
   struct Case {
