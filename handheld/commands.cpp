@@ -161,10 +161,13 @@ class SafeFetch : public protocol::FetchTarget {
   const protocol::FileFacts& facts() const { return facts_; }
 
  private:
+  // Only a plain file can hold the same bytes; O_NONBLOCK, so that a named
+  // pipe in the way is not waited on.
   static bool SameContent(const std::string& a, const std::string& b) {
     int fa = open(a.c_str(), O_RDONLY | O_CLOEXEC);
-    int fb = open(b.c_str(), O_RDONLY | O_CLOEXEC);
-    bool same = fa >= 0 && fb >= 0;
+    int fb = open(b.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    bool same = fa >= 0 && fb >= 0 && fstat(fb, &info) == 0 && S_ISREG(info.st_mode);
     std::vector<char> x(65536), y(65536);
     while (same) {
       ssize_t na = read(fa, x.data(), x.size());
@@ -235,7 +238,9 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
   }
   std::string folder, host_name, dos_name;
   SplitHostPath(host_path, folder, host_name);
-  int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a named pipe would wait for a writer; a plain file
+  // reads the same either way.
+  int fd = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
   if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !DosNameOf(folder, host_name, dos_name)) {
     if (fd >= 0) close(fd);

@@ -146,6 +146,26 @@ class HandheldTest : public testing::Test {
     return run;
   }
 
+  // Finish for an ft that might never end: one still running after 5 s is
+  // killed, and ended says whether it ended by itself.
+  FtRun FinishWithin5s(pid_t pid, bool& ended) {
+    int status = 0;
+    ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) usleep(10000);
+    }
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    FtRun run;
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadAll(root_ / "stdout");
+    run.err = ReadAll(root_ / "stderr");
+    return run;
+  }
+
   FtRun Run(const std::vector<std::string>& args, const fs::path& store = {}) { return Finish(Start(args, store)); }
   FtRun Run(const std::vector<std::string>& args, const Env& env) { return Finish(Start(args, {}, nullptr, env)); }
 
@@ -294,6 +314,25 @@ TEST_F(HandheldTest, MissingFileFailsAndCreatesNothing) {
   EXPECT_NE(receive.err.find("NOPE.TXT"), std::string::npos) << receive.err;
   EXPECT_TRUE(Names(store_).empty());
   EXPECT_TRUE(Names(work_).empty());
+}
+
+// A named pipe is no file to send, and one in the way of a fetched file
+// holds no bytes to compare: ft goes on at once instead of waiting for a
+// writer that never comes (the file picker lists pipes as files).
+TEST_F(HandheldTest, NamedPipesOnThePcMakeNothingWait) {
+  ASSERT_EQ(mkfifo((work_ / "pipe").c_str(), 0644), 0);
+  bool ended = false;
+  FtRun transmit = FinishWithin5s(Start({"/T", "PIPE"}), ended);
+  EXPECT_TRUE(ended) << "ft /T waits on the pipe";
+  EXPECT_EQ(transmit.exit_code, 1) << transmit.err;
+  EXPECT_NE(transmit.err.find("PIPE"), std::string::npos) << transmit.err;
+  EXPECT_TRUE(Names(store_).empty());
+
+  WriteFile(store_ / "PIPE", "a handheld file");
+  FtRun receive = FinishWithin5s(Start({"/R", "PIPE"}), ended);
+  EXPECT_TRUE(ended) << "ft /R waits on the pipe in the way";
+  EXPECT_EQ(receive.exit_code, 8) << receive.err;
+  EXPECT_TRUE(fs::is_fifo(work_ / "pipe"));
 }
 
 // A name with a folder is fetched from that folder of the handheld, into
@@ -558,20 +597,11 @@ TEST_F(HandheldTest, ASecondServerLeavesALiveOneAloneAndTakesOverADeadOnesSocket
   pid_t first = Start({"--serve", "unix:" + socket});
   ASSERT_TRUE(answers()) << "the first server does not answer";
 
-  pid_t second = Start({"--serve", "unix:" + socket});
-  int status = 0;
   bool ended = false;
-  for (int i = 0; i < 500 && !ended; ++i) {
-    ended = waitpid(second, &status, WNOHANG) == second;
-    if (!ended) usleep(10000);
-  }
-  if (!ended) {
-    kill(second, SIGKILL);
-    waitpid(second, &status, 0);
-  }
+  FtRun second = FinishWithin5s(Start({"--serve", "unix:" + socket}), ended);
   EXPECT_TRUE(ended) << "the second server took the live one's socket";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10);
-  EXPECT_NE(ReadAll(root_ / "stderr").find("already"), std::string::npos) << ReadAll(root_ / "stderr");
+  EXPECT_EQ(second.exit_code, 10);
+  EXPECT_NE(second.err.find("already"), std::string::npos) << second.err;
   EXPECT_EQ(Run({"/L"}, env).exit_code, 0) << "the first server no longer answers";
 
   kill(first, SIGKILL);
@@ -611,20 +641,12 @@ TEST_F(HandheldTest, PortsThatCannotBeUsedSayWhyWithCodesOfTheirOwn) {
   }
   // The handheld on a socket takes the same limit: a bad one is said before it serves.
   const fs::path socket = root_ / "limited.sock";
-  pid_t server = Start({"--serve", "unix:" + socket.string()}, {}, nullptr, Env{{"FT_STORE_LIMIT", "lots"}});
-  int status = 0;
   bool ended = false;
-  for (int i = 0; i < 500 && !ended; ++i) {
-    ended = waitpid(server, &status, WNOHANG) == server;
-    if (!ended) usleep(10000);
-  }
-  if (!ended) {
-    kill(server, SIGTERM);
-    waitpid(server, &status, 0);
-  }
+  FtRun server = FinishWithin5s(
+      Start({"--serve", "unix:" + socket.string()}, {}, nullptr, Env{{"FT_STORE_LIMIT", "lots"}}), ended);
   EXPECT_TRUE(ended) << "ft --serve went on serving with FT_STORE_LIMIT=lots";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
-  EXPECT_NE(ReadAll(root_ / "stderr").find("FT_STORE_LIMIT"), std::string::npos);
+  EXPECT_EQ(server.exit_code, 2);
+  EXPECT_NE(server.err.find("FT_STORE_LIMIT"), std::string::npos) << server.err;
   EXPECT_FALSE(fs::exists(socket));
 }
 
