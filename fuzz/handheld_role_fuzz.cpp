@@ -40,15 +40,6 @@ using Blocks = std::vector<std::vector<std::uint8_t>>;
 
 std::string store;
 
-void SetUp() {
-  if (!store.empty()) return;
-  std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/quorvel-store-fuzz-XXXXXX" : "/tmp/quorvel-store-fuzz-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) std::abort();
-  store = name.data();
-}
-
 // The store's files, name to content.
 std::map<std::string, std::string> Snapshot() {
   std::map<std::string, std::string> files;
@@ -68,6 +59,19 @@ std::map<std::string, std::string> Snapshot() {
   }
   closedir(dir);
   return files;
+}
+
+void SetUp() {
+  if (!store.empty()) return;
+  std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/quorvel-store-fuzz-XXXXXX" : "/tmp/quorvel-store-fuzz-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) std::abort();
+  store = name.data();
+  std::atexit([] {
+    for (const auto& [file, content] : Snapshot()) unlink((store + "/" + file).c_str());
+    rmdir(store.c_str());
+  });
 }
 
 void Reset() {

@@ -40,24 +40,6 @@ using fuzz_link::FarSide;
 
 std::string folder;
 
-void SetUp() {
-  if (!folder.empty()) return;
-  // In memory where the host has it: the safe writes flush every file.
-  std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/quorvel-ft-fuzz-XXXXXX" : "/tmp/quorvel-ft-fuzz-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) std::abort();
-  folder = name.data();
-  if (chdir(folder.c_str()) != 0) std::abort();
-  platform::dos::InitDrives("C=" + folder);
-  // ft's demonstration pause after each block would sleep.
-  unsetenv("FT_DELAY_MS");
-  // No terminal to ask on: the overwrite answer is FT_OVERWRITE's.
-  int null_fd = open("/dev/null", O_RDONLY);
-  if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) std::abort();
-  close(null_fd);
-}
-
 std::set<std::string> Entries() {
   std::set<std::string> names;
   DIR* dir = opendir(folder.c_str());
@@ -72,6 +54,28 @@ std::set<std::string> Entries() {
 
 void Clear() {
   for (const std::string& name : Entries()) unlink((folder + "/" + name).c_str());
+}
+
+void SetUp() {
+  if (!folder.empty()) return;
+  // In memory where the host has it: the safe writes flush every file.
+  std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/quorvel-ft-fuzz-XXXXXX" : "/tmp/quorvel-ft-fuzz-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) std::abort();
+  folder = name.data();
+  std::atexit([] {
+    Clear();
+    rmdir(folder.c_str());
+  });
+  if (chdir(folder.c_str()) != 0) std::abort();
+  platform::dos::InitDrives("C=" + folder);
+  // ft's demonstration pause after each block would sleep.
+  unsetenv("FT_DELAY_MS");
+  // No terminal to ask on: the overwrite answer is FT_OVERWRITE's.
+  int null_fd = open("/dev/null", O_RDONLY);
+  if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) std::abort();
+  close(null_fd);
 }
 
 std::string Content(const std::string& name) {
