@@ -61,12 +61,8 @@ int ReportResult(const protocol::Result& result, const std::string& name, const 
   switch (result.outcome) {
     case Outcome::kDone: return kExitOk;
     case Outcome::kLinkFailed:
-      if (result.link.error == LinkError::kTransmission) {
-        ReportFailure("Transmission error: " + result.link.detail);
-        return kExitTransmission;
-      }
-      ReportFailure(with_detail("handheld not responding"));
-      return kExitNotResponding;
+      ReportFailure(LinkReport(result.link));
+      return LinkExitCode(result.link.error, LinkStage::kExchange);
     case Outcome::kUnexpectedAnswer:
       ReportFailure(with_detail("Transmission error"));
       return kExitTransmission;
@@ -189,14 +185,8 @@ class SafeFetch : public protocol::FetchTarget {
 
 // FT_DELAY_MS: a pause after each block, so that the progress can be
 // watched (and a transfer caught in the middle by a test).
-std::chrono::milliseconds DemoDelay() {
-  const char* delay = std::getenv("FT_DELAY_MS");
-  long ms = delay != nullptr ? std::strtol(delay, nullptr, 10) : 0;
-  return std::chrono::milliseconds(ms > 0 ? ms : 0);
-}
-
-protocol::ProgressFunction ShowOn(Progress& progress) {
-  return [&progress, delay = DemoDelay()](std::uint64_t done, std::uint64_t total) {
+protocol::ProgressFunction ShowOn(Progress& progress, const Settings& settings) {
+  return [&progress, delay = settings.delay](std::uint64_t done, std::uint64_t total) {
     ShowProgress(progress, done, total);
     if (delay.count() > 0 && done > 0) std::this_thread::sleep_for(delay);
   };
@@ -263,7 +253,7 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
     EndProgressLine(progress);
     return AskOverwrite(dos_name, settings.overwrite_without_terminal);
   };
-  protocol::Result result = protocol::SendFile(handheld.link, destination, facts, source, ask, ShowOn(progress));
+  protocol::Result result = protocol::SendFile(handheld.link, destination, facts, source, ask, ShowOn(progress, settings));
   close(fd);
   if (!result.ok()) {
     EndProgressLine(progress);
@@ -294,7 +284,7 @@ int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string&
   }
   Progress progress = StartProgress("Receiving " + local + Where(handheld, "from"));
   SafeFetch fetch(folder, target);
-  protocol::Result result = protocol::FetchFile(handheld.link, path, fetch, ShowOn(progress));
+  protocol::Result result = protocol::FetchFile(handheld.link, path, fetch, ShowOn(progress, settings));
   if (!result.ok()) {
     EndProgressLine(progress);
     return ReportResult(result, local, path);

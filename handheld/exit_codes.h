@@ -2,7 +2,10 @@
 // What ft tells its caller, one code for each kind of failure, and the
 // one-line reports that go with a failure.
 
+#include <string>
 #include <string_view>
+
+#include "link.h"
 
 namespace handheld {
 
@@ -17,6 +20,14 @@ constexpr int kExitDiskFull = 7;            // the handheld did not store the fi
 constexpr int kExitNotOverwritten = 8;      // the file exists and was kept
 constexpr int kExitTooLarge = 9;            // over 32 MiB: not sent
 constexpr int kExitPortUnavailable = 10;    // FT_PORT's device or socket cannot be opened
+
+// A link that failed: 4 for a transmission error, 3 for a handheld that
+// stopped answering or went away. While the port is still being opened, a
+// link that closes is a port that cannot be used (10).
+enum class LinkStage { kOpening, kExchange };
+int LinkExitCode(LinkError error, LinkStage stage);
+// The one-line report of a link that failed in an exchange.
+std::string LinkReport(const LinkStatus& status);
 
 // Writes message and a line end to the standard error.
 void ReportFailure(std::string_view message);

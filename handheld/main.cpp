@@ -3,10 +3,8 @@
 // simulated handheld over FT_STORE, in this process); PC files are named
 // the DOS way, through the same drive mapping as quorvel's.
 
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
+#include <string>
 
 #include "arguments.h"
 #include "commands.h"
@@ -15,27 +13,22 @@
 #include "port.h"
 #include "settings.h"
 #include "simulated_handheld.h"
-#include "store_drive.h"
 
 namespace {
 
 // A drive that is not ready fails the service at once; nobody is asked.
 bool FailService(int) { return true; }
 
-int Serve(const std::string& path) {
+int Serve(const std::string& path, const handheld::Settings& settings) {
   using namespace handheld;
-  std::string store = simulated::StoreFolder();
-  if (!simulated::StoreResponds(store)) {
-    ReportFailure("The simulated handheld's folder " + store + " (FT_STORE) is missing");
-    return kExitFailed;
+  // Like a socket it cannot listen on, a store that is not there is a
+  // handheld that cannot be served.
+  if (!simulated::StoreResponds(settings.store)) {
+    ReportFailure("The simulated handheld's folder " + settings.store + " (FT_STORE) is missing");
+    return kExitPortUnavailable;
   }
   std::string error;
-  std::optional<std::uint64_t> limit;
-  if (!simulated::ReadStoreLimit(limit, error)) {
-    ReportFailure(error);
-    return kExitBadArguments;
-  }
-  simulated::ServeUnixSocket(path, store, limit, error);
+  simulated::ServeUnixSocket(path, settings.store, settings.store_limit, error);
   ReportFailure("Cannot serve on unix:" + path + ": " + error);
   return kExitPortUnavailable;
 }
@@ -52,26 +45,23 @@ int main(int argc, char** argv) {
     case Action::kInvalid: ReportFailure(kUsage); return kExitBadArguments;
     case Action::kHelp: std::fputs(kHelp, stdout); return kExitOk;
     case Action::kVersion: std::fputs(kVersion, stdout); return kExitOk;
-    case Action::kServe: return Serve(command.operand);
     default: break;
   }
 
   Settings settings;
-  PortChoice choice;
   std::string error;
-  const char* port = std::getenv("FT_PORT");
-  std::optional<std::uint64_t> limit;
-  if (!ReadSettings(settings, error) || !ParsePort(port != nullptr ? port : "", choice, error) ||
-      (choice.kind == PortKind::kSimulated && !simulated::ReadStoreLimit(limit, error))) {
+  bool serving = command.action == Action::kServe;
+  if (!ReadSettings(serving ? SettingsFor::kServe : SettingsFor::kCommand, settings, error)) {
     ReportFailure(error);
     return kExitBadArguments;
   }
-  Opened opened = OpenPort(choice, settings);
+  if (serving) return Serve(command.operand, settings);
+  Opened opened = OpenPort(settings);
   if (!opened.connection) {
     ReportFailure(opened.error);
     return opened.exit_code;
   }
-  Handheld handheld{opened.connection->link(), choice.kind == PortKind::kSimulated, choice.text};
+  Handheld handheld{opened.connection->link(), settings.port.kind == PortKind::kSimulated, settings.port.text};
   switch (command.action) {
     case Action::kTransmit: return TransmitFile(handheld, settings, command.operand);
     case Action::kReceive: return ReceiveFile(handheld, settings, command.operand);

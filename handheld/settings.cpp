@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,27 +13,63 @@ std::string Setting(const char* name) {
   return value != nullptr ? value : "";
 }
 
+bool ReadTimeout(Settings& settings, std::string& error) {
+  std::string timeout = Setting("FT_TIMEOUT");
+  if (timeout.empty()) return true;
+  char* end = nullptr;
+  double seconds = std::strtod(timeout.c_str(), &end);
+  if (*end != '\0' || !(seconds > 0) || seconds > 86400) {
+    error = "FT_TIMEOUT must be a number of seconds above 0, not \"" + timeout + "\"";
+    return false;
+  }
+  settings.timeout = std::chrono::microseconds(static_cast<std::int64_t>(std::ceil(seconds * 1e6)));
+  return true;
+}
+
+void ReadHandheldDir(Settings& settings) {
+  std::string dir = Setting("FT_DIR");
+  if (dir.empty()) return;
+  if (!dir.ends_with('\\') && !dir.ends_with(':')) dir += '\\';
+  settings.handheld_dir = dir;
+}
+
+void ReadStore(Settings& settings) {
+  settings.store = Setting("FT_STORE");
+  if (settings.store.empty()) settings.store = Setting("HOME") + "/.local/share/quorvel/handheld";
+}
+
+bool ReadStoreLimit(Settings& settings, std::string& error) {
+  std::string text = Setting("FT_STORE_LIMIT");
+  if (text.empty()) return true;
+  std::uint64_t bytes = 0;
+  auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+  if (failed != std::errc() || end != text.data() + text.size()) {
+    error = "FT_STORE_LIMIT must be a number of bytes, not \"" + text + "\"";
+    return false;
+  }
+  settings.store_limit = bytes;
+  return true;
+}
+
+// Only a test looks at it, so anything but a number of milliseconds is none.
+void ReadDelay(Settings& settings) {
+  std::string delay = Setting("FT_DELAY_MS");
+  long ms = std::strtol(delay.c_str(), nullptr, 10);
+  settings.delay = std::chrono::milliseconds(ms > 0 ? ms : 0);
+}
+
 }  // namespace
 
-bool ReadSettings(Settings& settings, std::string& error) {
+bool ReadSettings(SettingsFor use, Settings& settings, std::string& error) {
   settings = {};
-  std::string timeout = Setting("FT_TIMEOUT");
-  if (!timeout.empty()) {
-    char* end = nullptr;
-    double seconds = std::strtod(timeout.c_str(), &end);
-    if (*end != '\0' || !(seconds > 0) || seconds > 86400) {
-      error = "FT_TIMEOUT must be a number of seconds above 0, not \"" + timeout + "\"";
-      return false;
-    }
-    settings.timeout = std::chrono::microseconds(static_cast<std::int64_t>(std::ceil(seconds * 1e6)));
-  }
-  std::string dir = Setting("FT_DIR");
-  if (!dir.empty()) {
-    if (!dir.ends_with('\\') && !dir.ends_with(':')) dir += '\\';
-    settings.handheld_dir = dir;
-  }
+  ReadStore(settings);
+  if (use == SettingsFor::kServe) return ReadStoreLimit(settings, error);
+  if (!ReadTimeout(settings, error)) return false;
+  ReadHandheldDir(settings);
   settings.overwrite_without_terminal = Setting("FT_OVERWRITE") == "1";
-  return true;
+  ReadDelay(settings);
+  if (!ParsePort(Setting("FT_PORT"), settings.port, error)) return false;
+  return settings.port.kind != PortKind::kSimulated || ReadStoreLimit(settings, error);
 }
 
 }  // namespace handheld

@@ -1,21 +1,39 @@
 #pragma once
-// The environment ft reads besides FT_PORT and FT_STORE:
-//   FT_TIMEOUT    seconds to wait for a clock edge or a byte (default 5)
-//   FT_DIR        the handheld folder for bare names (default C:\)
-//   FT_OVERWRITE  1: overwrite an existing file without a terminal to ask on
+// ft's environment, read once, at the start, and nowhere else:
+//   FT_PORT        which handheld (port_choice.h)
+//   FT_TIMEOUT     seconds to wait for a clock edge or a byte (default 5)
+//   FT_DIR         the handheld folder for bare names (default C:\)
+//   FT_OVERWRITE   1: overwrite an existing file without a terminal to ask on
+//   FT_STORE       the simulated handheld's drive C: (default ~/.local/share/quorvel/handheld)
+//   FT_STORE_LIMIT the bytes the simulated handheld holds at most (default none)
+//   FT_DELAY_MS    for tests and demonstrations: a pause after each block
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "port_choice.h"
 
 namespace handheld {
 
 struct Settings {
+  PortChoice port;
   std::chrono::microseconds timeout{5'000'000};
   std::string handheld_dir = "C:\\";  // ends with a backslash or a colon
   bool overwrite_without_terminal = false;
+  std::string store;                         // the simulated handheld's folder
+  std::optional<std::uint64_t> store_limit;  // none: as much as the host holds
+  std::chrono::milliseconds delay{0};
 };
 
-// False, with a one-line reason, for a setting ft does not take.
-bool ReadSettings(Settings& settings, std::string& error);
+// What the settings are read for: the commands take all of them, ft --serve
+// only the simulated handheld's. A setting that nothing will use is not
+// judged (FT_STORE_LIMIT with a real port, FT_TIMEOUT for ft --serve).
+enum class SettingsFor { kCommand, kServe };
+
+// False, with a one-line reason, for a setting ft does not take: the caller
+// says so and ends with exit code 2.
+bool ReadSettings(SettingsFor use, Settings& settings, std::string& error);
 
 }  // namespace handheld

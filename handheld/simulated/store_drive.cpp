@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cstdlib>
 #include <filesystem>
 
 #include "dos.h"
@@ -68,39 +66,11 @@ std::uint64_t BytesInStore(const std::string& store) {
 
 }  // namespace
 
-std::string StoreFolder() {
-  const char* store = std::getenv("FT_STORE");
-  if (store != nullptr && *store != '\0') return store;
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.local/share/quorvel/handheld";
-}
-
 bool StoreResponds(const std::string& store) {
   struct stat info {};
   if (stat(store.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   std::vector<dos::NameEntry> entries;
   return dos::MapFolder(store, entries);
-}
-
-bool ReadStoreLimit(std::optional<std::uint64_t>& limit, std::string& error) {
-  limit = std::nullopt;
-  const char* text = std::getenv("FT_STORE_LIMIT");
-  if (text == nullptr || *text == '\0') return true;
-  std::uint64_t bytes = 0;
-  auto [end, failed] = std::from_chars(text, text + std::char_traits<char>::length(text), bytes);
-  if (failed != std::errc() || *end != '\0') {
-    error = std::string("FT_STORE_LIMIT must be a number of bytes, not \"") + text + "\"";
-    return false;
-  }
-  limit = bytes;
-  return true;
-}
-
-std::optional<std::uint64_t> StoreLimit() {
-  std::optional<std::uint64_t> limit;
-  std::string error;
-  ReadStoreLimit(limit, error);
-  return limit;
 }
 
 StoreDrive::~StoreDrive() {

@@ -15,15 +15,8 @@
 
 namespace handheld::simulated {
 
-// FT_STORE, or ~/.local/share/quorvel/handheld when it is unset or empty.
-std::string StoreFolder();
 // False when the folder is missing or unreadable: the handheld is not there.
 bool StoreResponds(const std::string& store);
-// FT_STORE_LIMIT: the bytes the drive holds at most; none when unset. False,
-// with a one-line reason, when it is set to anything but a number of bytes.
-bool ReadStoreLimit(std::optional<std::uint64_t>& limit, std::string& error);
-// The same, with no limit for a value that ReadStoreLimit refuses.
-std::optional<std::uint64_t> StoreLimit();
 
 class StoreDrive : public protocol::Storage {
  public:

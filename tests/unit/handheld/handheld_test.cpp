@@ -297,10 +297,19 @@ TEST_F(HandheldTest, MissingStoreIsAHandheldThatDoesNotRespond) {
     SCOPED_TRACE(args[0]);
     FtRun run = Run(args, root_ / "no store");
     EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 3);
     EXPECT_NE(run.err.find("handheld not responding"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(Names(work_), std::set<std::string>{"README.TXT"});
+  // A server without its store cannot start, like one without its socket.
+  const fs::path socket = root_ / "storeless.sock";
+  bool ended = false;
+  FtRun server = FinishWithin5s(Start({"--serve", "unix:" + socket.string()}, root_ / "no store"), ended);
+  EXPECT_TRUE(ended) << "ft --serve went on without its store";
+  EXPECT_EQ(server.exit_code, 10) << server.err;
+  EXPECT_NE(server.err.find("(FT_STORE) is missing"), std::string::npos) << server.err;
+  EXPECT_FALSE(fs::exists(socket));
 }
 
 TEST_F(HandheldTest, MissingFileFailsAndCreatesNothing) {
