@@ -12,8 +12,10 @@ constexpr int kFieldWidth = 64;
 
 void EditDirectoryMask() {
   platform::Window mask_window = nullptr;
-  if (!platform::CreateWindow(mask_window, 1, 16, 80, 18, true, true, false, 7, 7, 7,
-                              "New Directory Mask")) {
+  if (!platform::CreateWindow(mask_window,
+                              {.outer = {.left = 1, .top = 16, .right = 80, .bottom = 18},
+                               .framed = true,
+                               .header = "New Directory Mask"})) {
     // Without its window the edit is not offered; the mask stays.
     platform::WriteLineOrDie("Window Error");
     return;

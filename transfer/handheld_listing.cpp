@@ -99,7 +99,10 @@ void ReadListingFile(std::string_view file_name) {
 
 void ReadHandheldListing() {
   platform::Window window = nullptr;
-  bool made = platform::CreateWindow(window, 1, 1, 40, 25, true, true, false, 7, 7, 7, "Receiving");
+  bool made =
+      platform::CreateWindow(window, {.outer = {.left = 1, .top = 1, .right = 40, .bottom = 25},
+                                      .framed = true,
+                                      .header = "Receiving"});
   if (made) platform::ShowWindow(window);
 
   int result = platform::RunCommand(ListingCommand(state::DirectoryMask), true);

@@ -22,8 +22,11 @@ std::uint16_t ListingRow = 1;
 void PickNames(platform::Window list_window) {
   platform::Window listing_window = nullptr;
   int bottom = ListingCount >= 19 ? 25 : ListingCount + 6;
-  if (!platform::CreateWindow(listing_window, 5, 5, 25, bottom, true, true, true, 7, 7, 7,
-                              "Portfolio Files")) {
+  if (!platform::CreateWindow(listing_window,
+                              {.outer = {.left = 5, .top = 5, .right = 25, .bottom = bottom},
+                               .framed = true,
+                               .keep_contents = true,
+                               .header = "Portfolio Files"})) {
     platform::WriteLineOrDie("Insufficent Memory Error");
     return;
   }

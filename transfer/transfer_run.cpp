@@ -20,8 +20,11 @@ constexpr std::uint8_t kRunAttr = 7;
 }  // namespace
 
 bool OpenListWindow(std::string_view header, bool keep_contents, platform::Window& list_window) {
-  if (!platform::CreateWindow(list_window, 45, 1, 80, 25, true, true, keep_contents, 7, 7, 7,
-                              header)) {
+  if (!platform::CreateWindow(list_window,
+                              {.outer = {.left = 45, .top = 1, .right = 80, .bottom = 25},
+                               .framed = true,
+                               .keep_contents = keep_contents,
+                               .header = header})) {
     platform::WriteLineOrDie("Insufficent Memory Error");
     return false;
   }
@@ -58,7 +61,10 @@ int RunTransfers(platform::Window list_window, std::string_view header,
     bool stopped = false;
     platform::Window run_window = nullptr;
     // Without its window the run is not started: its name is marked as failed.
-    if (platform::CreateWindow(run_window, 1, 20, 80, 25, true, true, false, 7, 7, 7, header) &&
+    if (platform::CreateWindow(run_window,
+                               {.outer = {.left = 1, .top = 20, .right = 80, .bottom = 25},
+                                .framed = true,
+                                .header = header}) &&
         platform::ShowWindow(run_window)) {
       int result = exec::RunInWindow(command_for(TransferList[i]), true, kRunLeft, kRunTop,
                                      kRunRight, kRunBottom, kRunAttr);

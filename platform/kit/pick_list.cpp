@@ -92,8 +92,12 @@ bool PickFromList(ItemTextFn item_text, std::uint16_t count, int left, int top, 
   int rows = std::min(lines, given_rows);
 
   Window window = nullptr;
-  if (!CreateWindow(window, left, top, right, top + rows - 1 + 2 * frame, framed, true, false,
-                    colours.window, colours.frame, colours.header, header)) {
+  if (!CreateWindow(window, {.outer = {left, top, right, top + rows - 1 + 2 * frame},
+                             .framed = framed,
+                             .window_attr = colours.window,
+                             .frame_attr = colours.frame,
+                             .header_attr = colours.header,
+                             .header = header})) {
     return false;
   }
   if (!ShowWindow(window)) {

@@ -96,36 +96,37 @@ void MakeCurrent(Window window) {
 
 }  // namespace
 
-bool CreateWindow(Window& window, int left, int top, int right, int bottom, bool framed,
-                  bool clear_when_shown, bool keep_contents, std::uint8_t window_attr,
-                  std::uint8_t frame_attr, std::uint8_t header_attr, std::string_view header) {
+bool CreateWindow(Window& window, const WindowOptions& options) {
   window = nullptr;
-  if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows || left > right ||
-      top > bottom) {
+  const Rect& outer = options.outer;
+  if (outer.left < 1 || outer.top < 1 || outer.right > kScreenColumns ||
+      outer.bottom > kScreenRows || outer.left > outer.right || outer.top > outer.bottom) {
     return false;
   }
-  if (framed && (right - left < 1 || bottom - top < 1)) return false;
+  if (options.framed && (outer.Width() < 2 || outer.Height() < 2)) return false;
 
   void* block = HeapAlloc(sizeof(WindowRecord));
   if (block == nullptr) return false;
   Window w = new (block) WindowRecord;
-  w->outer = Rect{left, top, right, bottom};
-  w->inside = framed ? Rect{left + 1, top + 1, right - 1, bottom - 1} : w->outer;
-  w->framed = framed;
-  w->clear_when_shown = clear_when_shown;
-  w->keep_contents = keep_contents;
-  w->window_attr = window_attr;
-  w->frame_attr = frame_attr;
-  w->header_attr = header_attr;
-  w->header = header;
-  w->text_attr = window_attr;
+  w->outer = outer;
+  w->inside = options.framed
+                  ? Rect{outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1}
+                  : outer;
+  w->framed = options.framed;
+  w->clear_when_shown = options.clear_when_shown;
+  w->keep_contents = options.keep_contents;
+  w->window_attr = options.window_attr;
+  w->frame_attr = options.frame_attr;
+  w->header_attr = options.header_attr;
+  w->header = options.header;
+  w->text_attr = options.window_attr;
 
   std::size_t bytes = CellCount(w->outer) * sizeof(Cell);
   w->save_under = static_cast<Cell*>(HeapAlloc(bytes));
-  if (w->save_under != nullptr && keep_contents) {
+  if (w->save_under != nullptr && options.keep_contents) {
     w->contents = static_cast<Cell*>(HeapAlloc(bytes));
   }
-  if (w->save_under == nullptr || (keep_contents && w->contents == nullptr)) {
+  if (w->save_under == nullptr || (options.keep_contents && w->contents == nullptr)) {
     FreeWindow(w);
     return false;
   }

@@ -69,9 +69,20 @@ struct WindowRecord {
 
 using Window = WindowRecord*;  // nullptr stands for no window
 
-bool CreateWindow(Window& window, int left, int top, int right, int bottom, bool framed,
-                  bool clear_when_shown, bool keep_contents, std::uint8_t window_attr,
-                  std::uint8_t frame_attr, std::uint8_t header_attr, std::string_view header);
+// What a new window asks for. Unnamed options are those of a plain window:
+// no frame, cleared when shown, contents not kept, light grey on black.
+struct WindowOptions {
+  Rect outer;           // corners, frame included
+  bool framed = false;  // a frame of single and double lines, the header in its top
+  bool clear_when_shown = true;
+  bool keep_contents = false;  // its cells survive being covered by a later window
+  std::uint8_t window_attr = 0x07;
+  std::uint8_t frame_attr = 0x07;
+  std::uint8_t header_attr = 0x07;
+  std::string_view header = "";  // never a null view: the record copies it
+};
+
+bool CreateWindow(Window& window, const WindowOptions& options);
 bool ShowWindow(Window window);
 Window RemoveTopWindow();
 // Releases a window that is not on the screen and sets the variable to none.

@@ -558,7 +558,10 @@ class PickInWindowTest : public PickListTest {
   void SetUp() override {
     PickListTest::SetUp();
     items = Numbered(20);
-    ASSERT_TRUE(CreateWindow(window, 1, 2, 30, 8, true, true, false, 0x07, 0x07, 0x0F, "Files"));
+    ASSERT_TRUE(CreateWindow(window, {.outer = {.left = 1, .top = 2, .right = 30, .bottom = 8},
+                                      .framed = true,
+                                      .header_attr = 0x0F,
+                                      .header = "Files"}));
     ASSERT_TRUE(ShowWindow(window));  // inside rows 3 to 7
   }
   bool Pick(bool clear_highlight, std::uint16_t& choice, std::uint16_t& row) {
@@ -624,7 +627,9 @@ TEST_F(PickInWindowTest, EmptyListOrWindowNotCurrentReturnsAtOnce) {
   console.PushKey(key::kEnter);
   EXPECT_FALSE(PickInWindow(window, ItemText, 0, kColours, false, choice, row));
   Window other = nullptr;
-  ASSERT_TRUE(CreateWindow(other, 40, 2, 60, 8, true, true, false, 0x07, 0x07, 0x0F, ""));
+  ASSERT_TRUE(CreateWindow(other, {.outer = {.left = 40, .top = 2, .right = 60, .bottom = 8},
+                                   .framed = true,
+                                   .header_attr = 0x0F}));
   ASSERT_TRUE(ShowWindow(other));
   EXPECT_FALSE(Pick(false, choice, row)) << "not the current window";
   EXPECT_EQ(choice, 4);
@@ -635,7 +640,10 @@ TEST_F(PickInWindowTest, EmptyListOrWindowNotCurrentReturnsAtOnce) {
 
 TEST_F(PickInWindowTest, DrawListInWindowShowsItemsWithoutHighlight) {
   Window hidden = nullptr;
-  ASSERT_TRUE(CreateWindow(hidden, 40, 2, 60, 6, true, true, false, 0x07, 0x07, 0x0F, "Other"));
+  ASSERT_TRUE(CreateWindow(hidden, {.outer = {.left = 40, .top = 2, .right = 60, .bottom = 6},
+                                    .framed = true,
+                                    .header_attr = 0x0F,
+                                    .header = "Other"}));
   ASSERT_TRUE(DrawListInWindow(hidden, ItemText, 20, kColours, 10, 2));
   EXPECT_TRUE(hidden->shown) << "shown when it was not";
   EXPECT_EQ(ScreenText(3, 40, 60), "│Item 09            │");

@@ -21,7 +21,9 @@ class StdOutputTest : public ::testing::Test {
     CloseAllWindows();
     ResetVideo();
     SetStdOutputError(0);
-    ASSERT_TRUE(CreateWindow(w_, 10, 5, 17, 8, true, true, false, 0x1F, 0x07, 0x07, ""));
+    ASSERT_TRUE(CreateWindow(w_, {.outer = {.left = 10, .top = 5, .right = 17, .bottom = 8},
+                                  .framed = true,
+                                  .window_attr = 0x1F}));
     ASSERT_TRUE(ShowWindow(w_));  // inside: columns 11-16, rows 6-7
   }
   void TearDown() override {

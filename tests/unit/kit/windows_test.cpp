@@ -32,7 +32,13 @@ class WindowsTest : public ::testing::Test {
   Window Make(int left, int top, int right, int bottom, bool keep, std::string_view header = "",
               std::uint8_t attr = 0x07) {
     Window w = nullptr;
-    EXPECT_TRUE(CreateWindow(w, left, top, right, bottom, true, true, keep, attr, attr, 0x0F, header));
+    EXPECT_TRUE(CreateWindow(w, {.outer = {left, top, right, bottom},
+                                 .framed = true,
+                                 .keep_contents = keep,
+                                 .window_attr = attr,
+                                 .frame_attr = attr,
+                                 .header_attr = 0x0F,
+                                 .header = header}));
     return w;
   }
 
@@ -187,11 +193,16 @@ TEST_F(WindowsTest, RaiseRepaintsAndPutsKeptWindowsBackOverIt) {
 TEST_F(WindowsTest, EveryAllocationComesFromTheHeap) {
   SetHeapBudget(100);
   Window w = reinterpret_cast<Window>(1);
-  EXPECT_FALSE(CreateWindow(w, 1, 1, 80, 25, true, true, false, 7, 7, 7, "big"));
+  EXPECT_FALSE(CreateWindow(w, {.outer = {.left = 1, .top = 1, .right = 80, .bottom = 25},
+                                .framed = true,
+                                .header = "big"}));
   EXPECT_EQ(w, nullptr);
   EXPECT_EQ(HeapUsed(), 0u);
   SetHeapBudget(kDefaultHeapBudget);
-  ASSERT_TRUE(CreateWindow(w, 1, 1, 80, 25, true, true, true, 7, 7, 7, "big"));
+  ASSERT_TRUE(CreateWindow(w, {.outer = {.left = 1, .top = 1, .right = 80, .bottom = 25},
+                               .framed = true,
+                               .keep_contents = true,
+                               .header = "big"}));
   EXPECT_GT(HeapUsed(), 2u * 80 * 25 * 2);
   FreeWindow(w);
   EXPECT_EQ(HeapUsed(), 0u);

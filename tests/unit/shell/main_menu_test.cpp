@@ -97,7 +97,9 @@ TEST_F(MainMenuTest, MenuItemsAndTheMaskInTheThirdItem) {
 
 TEST_F(MainMenuTest, ShutDownRemovesEveryWindowAndSignsOffAtTheCursor) {
   Window w = nullptr;
-  ASSERT_TRUE(CreateWindow(w, 10, 5, 30, 10, true, true, false, 7, 7, 7, "left over"));
+  ASSERT_TRUE(CreateWindow(w, {.outer = {.left = 10, .top = 5, .right = 30, .bottom = 10},
+                               .framed = true,
+                               .header = "left over"}));
   ASSERT_TRUE(ShowWindow(w));
   shell::ShutDown();
   EXPECT_EQ(WindowCount(), 0);

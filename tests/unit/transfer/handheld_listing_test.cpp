@@ -81,7 +81,9 @@ TEST_F(ListingFileTest, FourHeadingLinesAndTheClosingLineAreNoNames) {
 
 TEST_F(ListingFileTest, EachLineIsEchoedInTheCurrentWindow) {
   platform::Window w = nullptr;
-  ASSERT_TRUE(platform::CreateWindow(w, 1, 1, 40, 25, true, true, false, 7, 7, 7, "Receiving"));
+  ASSERT_TRUE(platform::CreateWindow(w, {.outer = {.left = 1, .top = 1, .right = 40, .bottom = 25},
+                                         .framed = true,
+                                         .header = "Receiving"}));
   ASSERT_TRUE(platform::ShowWindow(w));
   Read(kHeading + "NAME.TXT\r\n" + std::string(45, 'W') + "\r\nend\r\n");
   auto row_text = [](int row) {
