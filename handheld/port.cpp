@@ -84,7 +84,9 @@ Opened OpenPort(const Settings& settings) {
       return {std::make_unique<SocketConnection>(fd, settings), 0, {}};
     }
     case PortKind::kParallel: {
-      auto lines = ParallelPortLines::Open(choice.device, HostSystemCalls(), error);
+      auto lines = ParallelPortLines::Open(choice.device, HostSystemCalls(),
+                                           std::chrono::duration_cast<std::chrono::milliseconds>(settings.timeout),
+                                           error);
       if (!lines) return Failure(kExitPortUnavailable, error);
       return {std::make_unique<PinsConnection>(std::move(lines), settings), 0, {}};
     }

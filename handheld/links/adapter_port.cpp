@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "port_holder.h"
 #include "serial_port.h"
 
 namespace handheld {
@@ -56,7 +57,8 @@ AdapterOpening OpenAdapter(const std::string& path) {
   std::unique_ptr<SerialPort> port = SerialPort::Open(path, errno_value, reason);
   if (!port) {
     opening.failure = AdapterOpenFailure::kPort;
-    opening.message = PortFailureLine(path, reason, errno_value);
+    opening.message = reason == "in use" ? PortInUseLine(path, {true, LikelySerialPortHolder()})
+                                         : PortFailureLine(path, reason, errno_value);
     opening.status = {LinkError::kPortClosed, opening.message};
     return opening;
   }

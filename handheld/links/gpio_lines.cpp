@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "port_holder.h"
+
 namespace handheld {
 
 namespace {
@@ -53,13 +55,20 @@ std::unique_ptr<GpioLines> GpioLines::Open(const std::string& chip, const std::a
   request.config.attrs[1].mask = kDataOut | kClockOut;
   int result = calls.Ioctl(chip_fd, GPIO_V2_GET_LINE_IOCTL, &request);
   int reason = errno;
-  calls.Close(chip_fd);
   if (result != 0 || request.fd < 0) {
     error = "Cannot take lines " + std::to_string(offsets[0]) + "," + std::to_string(offsets[1]) + "," +
             std::to_string(offsets[2]) + "," + std::to_string(offsets[3]) + " of " + chip + ": " +
             std::strerror(reason) + OpenAdvice(reason);
+    if (reason == EBUSY) {
+      PortHolder holder = GpioLinesHolder(chip_fd, offsets, calls);
+      if (holder.held && !holder.name.empty()) {
+        error += " (line " + std::to_string(holder.line) + " is held by \"" + holder.name + "\")";
+      }
+    }
+    calls.Close(chip_fd);
     return nullptr;
   }
+  calls.Close(chip_fd);
   return std::make_unique<GpioLines>(calls, request.fd, chip);
 }
 

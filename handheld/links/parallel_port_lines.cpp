@@ -1,12 +1,17 @@
 #include "parallel_port_lines.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
 
 #include <linux/ppdev.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "port_holder.h"
 
 namespace handheld {
 
@@ -28,21 +33,59 @@ std::string OpenAdvice(int error) {
   }
 }
 
+void WakeClaim(int) {}
+
+std::string Seconds(std::chrono::milliseconds length) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(length.count()) / 1000.0);
+  return text;
+}
+
+// The claim sleeps in the kernel for as long as another program holds the
+// port. A one-shot timer signal, caught without SA_RESTART, ends the sleep
+// with EINTR after wait.
+int ClaimWithin(int fd, SystemCalls& calls, std::chrono::milliseconds wait) {
+  struct sigaction wake {}, previous {};
+  wake.sa_handler = WakeClaim;
+  sigemptyset(&wake.sa_mask);
+  wake.sa_flags = 0;
+  sigaction(SIGALRM, &wake, &previous);
+  itimerval once{};
+  once.it_value.tv_sec = wait.count() / 1000;
+  once.it_value.tv_usec = static_cast<suseconds_t>(wait.count() % 1000 * 1000);
+  if (once.it_value.tv_sec == 0 && once.it_value.tv_usec == 0) once.it_value.tv_usec = 1;
+  setitimer(ITIMER_REAL, &once, nullptr);
+  int result = calls.Ioctl(fd, PPCLAIM, nullptr);
+  int reason = errno;
+  itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  sigaction(SIGALRM, &previous, nullptr);
+  errno = reason;
+  return result;
+}
+
 }  // namespace
 
 std::unique_ptr<ParallelPortLines> ParallelPortLines::Open(const std::string& device, SystemCalls& calls,
-                                                           std::string& error) {
+                                                           std::chrono::milliseconds claim_wait, std::string& error) {
   int fd = calls.Open(device.c_str(), O_RDWR);
   if (fd < 0) {
     int reason = errno;
     error = "Cannot open " + device + ": " + std::strerror(reason) + OpenAdvice(reason);
     return nullptr;
   }
-  if (calls.Ioctl(fd, PPCLAIM, nullptr) != 0) {
+  if (LockPort(fd, calls) == PortLock::kHeld) {
+    calls.Close(fd);
+    error = PortInUseLine(device, {true, {}, -1});
+    return nullptr;
+  }
+  if (ClaimWithin(fd, calls, claim_wait) != 0) {
     int reason = errno;
     calls.Close(fd);
-    error = "Cannot claim " + device + ": " + std::strerror(reason) +
-            "; is another program (a printer service) using the port?";
+    error = reason == EINTR ? PortInUseLine(device, {true, {}, -1}) + " (it did not let the port go within " +
+                                  Seconds(claim_wait) + " s)"
+                            : "Cannot claim " + device + ": " + std::strerror(reason) +
+                                  "; is another program (a printer service) using the port?";
     return nullptr;
   }
   auto lines = std::make_unique<ParallelPortLines>(calls, fd, device);

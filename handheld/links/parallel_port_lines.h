@@ -4,8 +4,10 @@
 //   output clock  pin 3, data bit 1    (PPWDATA, 02h)
 //   input clock   pin 12, Paper End    (PPRSTATUS, 20h)
 //   input data    pin 13, Select       (PPRSTATUS, 10h)
-// The port is claimed for as long as the lines are open.
+// The port is locked (flock) and claimed for as long as the lines are open;
+// a claim that another program's hold keeps waiting ends after claim_wait.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -16,9 +18,10 @@ namespace handheld {
 
 class ParallelPortLines : public Lines {
  public:
-  // Opens and claims device (/dev/parportN). On failure: null, and error
-  // names the device, the reason and what to try.
-  static std::unique_ptr<ParallelPortLines> Open(const std::string& device, SystemCalls& calls, std::string& error);
+  // Opens, locks and claims device (/dev/parportN). On failure: null, and
+  // error names the device, the reason and what to try.
+  static std::unique_ptr<ParallelPortLines> Open(const std::string& device, SystemCalls& calls,
+                                                 std::chrono::milliseconds claim_wait, std::string& error);
   ParallelPortLines(SystemCalls& calls, int fd, std::string device) : calls_(calls), fd_(fd), device_(std::move(device)) {}
   ~ParallelPortLines() override;
   ParallelPortLines(const ParallelPortLines&) = delete;

@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <linux/major.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "port_holder.h"
 
 namespace handheld {
 namespace {
@@ -56,13 +61,28 @@ bool SetUp(int fd, std::string& reason) {
   return true;
 }
 
+bool IsPseudoTerminal(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  unsigned device_major = major(info.st_rdev);
+  return device_major >= UNIX98_PTY_SLAVE_MAJOR && device_major < UNIX98_PTY_SLAVE_MAJOR + UNIX98_PTY_MAJOR_COUNT;
+}
+
 }  // namespace
 
-std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, int& errno_value, std::string& reason) {
+std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, int& errno_value, std::string& reason,
+                                             ExclusiveMode exclusive) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     errno_value = errno;
-    reason = "cannot open";
+    reason = errno == EBUSY ? "in use" : "cannot open";
+    return nullptr;
+  }
+  // Before anything is set: a port that another ft uses keeps its settings.
+  if (LockPort(fd, HostSystemCalls()) == PortLock::kHeld) {
+    errno_value = EWOULDBLOCK;
+    reason = "in use";
+    close(fd);
     return nullptr;
   }
   if (!SetUp(fd, reason)) {
@@ -70,10 +90,14 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, int& errno
     close(fd);
     return nullptr;
   }
-  return std::unique_ptr<SerialPort>(new SerialPort(fd));
+  bool exclusive_mode = (exclusive == ExclusiveMode::kAlways || !IsPseudoTerminal(fd)) && ioctl(fd, TIOCEXCL) == 0;
+  return std::unique_ptr<SerialPort>(new SerialPort(fd, exclusive_mode));
 }
 
-SerialPort::~SerialPort() { close(fd_); }
+SerialPort::~SerialPort() {
+  if (exclusive_) (void)ioctl(fd_, TIOCNXCL);
+  close(fd_);
+}
 
 SerialRead SerialPort::Read(std::uint8_t& byte, std::chrono::milliseconds wait) {
   if (next_ < buffered_) {

@@ -2,6 +2,9 @@
 // A terminal device (the board's USB serial port) set up the way the board
 // talks: 115200 baud, 8 data bits, no parity, one stop bit, raw, no flow
 // control. The file is non-blocking; every wait is a poll with a time limit.
+// One port, one user: the device's lock is taken right after opening, and a
+// real serial device is also put in exclusive mode (TIOCEXCL), which keeps
+// out programs that take no lock, until it is closed.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +15,17 @@
 
 namespace handheld {
 
+// Which devices are put in exclusive mode. A pseudo-terminal is left out:
+// its other end is a program of ours (a simulated board), not a port.
+enum class ExclusiveMode { kRealDevices, kAlways };
+
 class SerialPort : public SerialChannel {
  public:
   // Opens and sets up path. On failure nullptr, with errno_value and what
-  // failed in reason ("cannot open" or "cannot set up").
-  static std::unique_ptr<SerialPort> Open(const std::string& path, int& errno_value, std::string& reason);
+  // failed in reason ("cannot open", "in use" when another opening has the
+  // lock, or "cannot set up").
+  static std::unique_ptr<SerialPort> Open(const std::string& path, int& errno_value, std::string& reason,
+                                          ExclusiveMode exclusive = ExclusiveMode::kRealDevices);
   ~SerialPort() override;
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
@@ -26,9 +35,10 @@ class SerialPort : public SerialChannel {
   void DiscardInput() override;
 
  private:
-  explicit SerialPort(int fd) : fd_(fd) {}
+  SerialPort(int fd, bool exclusive) : fd_(fd), exclusive_(exclusive) {}
 
   int fd_;
+  bool exclusive_;  // cleared again before closing: the mode outlives the opening
   // Bytes read from the device ahead of the caller.
   std::uint8_t buffer_[256];
   std::size_t buffered_ = 0;

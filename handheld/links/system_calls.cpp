@@ -1,10 +1,9 @@
 #include "system_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace handheld {
 
@@ -13,13 +12,10 @@ namespace {
 class HostCalls : public SystemCalls {
  public:
   int Open(const char* path, int flags) override { return open(path, flags | O_CLOEXEC); }
-  int Ioctl(int fd, unsigned long request, void* argument) override {
-    int result;
-    do {
-      result = ioctl(fd, request, argument);
-    } while (result < 0 && errno == EINTR);
-    return result;
-  }
+  // Not retried on EINTR: the only request that sleeps, the parallel port's
+  // claim, is ended by a timer signal on purpose.
+  int Ioctl(int fd, unsigned long request, void* argument) override { return ioctl(fd, request, argument); }
+  int Flock(int fd, int operation) override { return flock(fd, operation); }
   int Close(int fd) override { return close(fd); }
 };
 

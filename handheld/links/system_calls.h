@@ -7,9 +7,10 @@ namespace handheld {
 class SystemCalls {
  public:
   virtual ~SystemCalls() = default;
-  // As open(2), ioctl(2), close(2): -1 with errno set on failure.
+  // As open(2), ioctl(2), flock(2), close(2): -1 with errno set on failure.
   virtual int Open(const char* path, int flags) = 0;
   virtual int Ioctl(int fd, unsigned long request, void* argument) = 0;
+  virtual int Flock(int fd, int operation) = 0;
   virtual int Close(int fd) = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adapter_bytes.h"
@@ -254,6 +255,32 @@ TEST_F(FtOverBoardTest, ABoardThatCannotBeUsedSaysWhatToFlash) {
     EXPECT_NE(run.err.find("the adapter firmware 1.2"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+}
+
+// The board resets at the first ft's opening, which keeps that ft on the
+// port a while; a second ft started meanwhile must not put a byte in.
+TEST_F(FtOverBoardTest, ASecondFtOnTheSamePortIsRefusedAtOnceWhileTheFirstCompletes) {
+  AddPc("BIG.BIN", ManyBlocks());
+  BoardFaults faults;
+  faults.reset_time = milliseconds(1500);
+  StartBoard(faults);
+  ft_child::Outcome first;
+  std::thread sender([&] { first = Ft({"/T", "BIG.BIN"}); });
+  auto deadline = std::chrono::steady_clock::now() + seconds(10);
+  while (board_->Openings() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  // The opening shows before the first ft is past its lock.
+  std::this_thread::sleep_for(milliseconds(200));
+  ft_child::Outcome second = Ft({"*.*", "/L"});
+  sender.join();
+  EXPECT_EQ(second.exit_code, kPortUnavailable) << second.err;
+  EXPECT_EQ(second.err.rfind(board_->DevicePath() + " is in use by another program", 0), 0u) << second.err;
+  EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+  EXPECT_LT(second.took, seconds(1));
+  EXPECT_EQ(first.exit_code, kOk) << first.err;
+  EXPECT_TRUE(Store("BIG.BIN") == ManyBlocks()) << Store("BIG.BIN").size();
+  EXPECT_EQ(board_->Openings(), 1);
 }
 
 TEST_F(FtOverBoardTest, TheBoardIsChosenByABarePathOfATerminalDevice) {

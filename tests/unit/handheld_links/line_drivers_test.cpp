@@ -1,12 +1,22 @@
 // The parallel-port and GPIO line drivers through their system-call seam:
 // which calls they make with which values, and what a refusal says.
 
+#include <fcntl.h>
 #include <linux/gpio.h>
 #include <linux/ppdev.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +24,7 @@
 
 #include "gpio_lines.h"
 #include "parallel_port_lines.h"
+#include "port_holder.h"
 #include "system_calls.h"
 
 namespace {
@@ -58,10 +69,21 @@ class FakeCalls : public SystemCalls {
     } else if (request == GPIO_V2_LINE_GET_VALUES_IOCTL) {
       auto* values = static_cast<gpio_v2_line_values*>(argument);
       values->bits = gpio_inputs & values->mask;
+    } else if (request == GPIO_V2_GET_LINEINFO_IOCTL) {
+      auto* info = static_cast<gpio_v2_line_info*>(argument);
+      auto holder = consumers.find(info->offset);
+      if (holder != consumers.end()) {
+        info->flags |= GPIO_V2_LINE_FLAG_USED;
+        std::strncpy(info->consumer, holder->second.c_str(), sizeof info->consumer - 1);
+      }
     } else {
       errno = ENOTTY;
       return -1;
     }
+    return 0;
+  }
+  int Flock(int, int operation) override {
+    log.push_back(operation == (LOCK_EX | LOCK_NB) ? "lock" : "flock " + std::to_string(operation));
     return 0;
   }
   int Close(int fd) override {
@@ -75,15 +97,18 @@ class FakeCalls : public SystemCalls {
   unsigned char status = 0;
   std::uint64_t gpio_inputs = 0;
   gpio_v2_line_request line_request {};
+  std::map<unsigned, std::string> consumers;  // lines in use, by their consumer label
 };
+
+constexpr std::chrono::milliseconds kClaimWait{2000};
 
 TEST(LineDriversTest, ParallelPortClaimsWritesPinsTwoAndThreeAndReadsPaperEndAndSelect) {
   FakeCalls calls;
   std::string error;
   {
-    auto lines = ParallelPortLines::Open("/dev/parport0", calls, error);
+    auto lines = ParallelPortLines::Open("/dev/parport0", calls, kClaimWait, error);
     ASSERT_NE(lines, nullptr) << error;
-    EXPECT_EQ(calls.log, (std::vector<std::string>{"open /dev/parport0", "claim", "data 2"}));
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"open /dev/parport0", "lock", "claim", "data 2"}));
     lines->Write(true, false);
     lines->Write(false, false);
     lines->Write(true, true);
@@ -100,8 +125,8 @@ TEST(LineDriversTest, ParallelPortClaimsWritesPinsTwoAndThreeAndReadsPaperEndAnd
       EXPECT_EQ(data, c.data) << int(c.status);
     }
   }
-  EXPECT_EQ(calls.log, (std::vector<std::string>{"open /dev/parport0", "claim", "data 2", "data 1", "data 0", "data 3",
-                                                 "release", "close 7"}));
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"open /dev/parport0", "lock", "claim", "data 2", "data 1", "data 0",
+                                                 "data 3", "release", "close 7"}));
 }
 
 TEST(LineDriversTest, GpioRequestsTwoOutputsAndTwoInputsWithTheClockHigh) {
@@ -144,31 +169,110 @@ TEST(LineDriversTest, ARefusedDeviceSaysWhichWhyAndWhatToTry) {
   struct Case {
     bool gpio;
     int open_error, claim_error;
+    std::map<unsigned, std::string> consumers;
     std::vector<std::string> said;
   };
   const Case cases[] = {
-      {false, ENOENT, 0, {"/dev/parport0", std::strerror(ENOENT), "modprobe ppdev"}},
-      {false, EACCES, 0, {"/dev/parport0", std::strerror(EACCES), "-aG lp"}},
-      {false, 0, EBUSY, {"Cannot claim /dev/parport0", std::strerror(EBUSY)}},
-      {true, ENOENT, 0, {"/dev/gpiochip0", std::strerror(ENOENT), "gpioinfo"}},
-      {true, EACCES, 0, {"/dev/gpiochip0", std::strerror(EACCES), "-aG gpio"}},
-      {true, 0, EBUSY, {"lines 17,4,27,22 of /dev/gpiochip0", std::strerror(EBUSY), "another program"}},
+      {false, ENOENT, 0, {}, {"/dev/parport0", std::strerror(ENOENT), "modprobe ppdev"}},
+      {false, EACCES, 0, {}, {"/dev/parport0", std::strerror(EACCES), "-aG lp"}},
+      {false, 0, EBUSY, {}, {"Cannot claim /dev/parport0", std::strerror(EBUSY)}},
+      {true, ENOENT, 0, {}, {"/dev/gpiochip0", std::strerror(ENOENT), "gpioinfo"}},
+      {true, EACCES, 0, {}, {"/dev/gpiochip0", std::strerror(EACCES), "-aG gpio"}},
+      {true, 0, EBUSY, {}, {"lines 17,4,27,22 of /dev/gpiochip0", std::strerror(EBUSY), "another program"}},
+      // The holder is named from the first held line's consumer label.
+      {true,
+       0,
+       EBUSY,
+       {{27, "pigpio"}, {22, "spi0"}},
+       {"another program holds one of the lines", "(line 27 is held by \"pigpio\")"}},
   };
   for (const Case& c : cases) {
     FakeCalls calls;
     calls.open_error = c.open_error;
     calls.claim_error = c.claim_error;
+    calls.consumers = c.consumers;
     std::string error;
     bool opened = c.gpio ? GpioLines::Open("/dev/gpiochip0", {17, 4, 27, 22}, calls, error) != nullptr
-                         : ParallelPortLines::Open("/dev/parport0", calls, error) != nullptr;
+                         : ParallelPortLines::Open("/dev/parport0", calls, kClaimWait, error) != nullptr;
     EXPECT_FALSE(opened);
     for (const std::string& part : c.said) EXPECT_NE(error.find(part), std::string::npos) << error << " lacks " << part;
+    if (c.gpio && c.consumers.empty()) {
+      EXPECT_EQ(error.find("held by"), std::string::npos) << error;
+    }
     EXPECT_EQ(error.find('\n'), std::string::npos);
     // Whatever was opened is closed again.
     if (c.open_error == 0) {
       EXPECT_EQ(calls.log.back(), "close 7");
     }
   }
+}
+
+// The port's own calls on a regular file, the port's ioctls pretended: a
+// flock conflicts between two openings of one file even within one process.
+class FileAsPort : public FakeCalls {
+ public:
+  int Open(const char* path, int flags) override { return open(path, flags | O_CLOEXEC); }
+  int Flock(int fd, int operation) override { return flock(fd, operation); }
+  int Close(int fd) override { return close(fd); }
+};
+
+TEST(LineDriversTest, ASecondOpeningOfAParallelPortIsRefusedUntilTheFirstIsClosed) {
+  std::string device = (std::filesystem::temp_directory_path() / "quorvel-parport-XXXXXX").string();
+  int made = mkstemp(device.data());
+  ASSERT_GE(made, 0);
+  close(made);
+  FileAsPort calls;
+  std::string error;
+  auto first = ParallelPortLines::Open(device, calls, kClaimWait, error);
+  ASSERT_NE(first, nullptr) << error;
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(ParallelPortLines::Open(device, calls, kClaimWait, error), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+  EXPECT_EQ(error, device + " is in use by another program");
+  // Refused before the claim: only the first opening claimed the port.
+  EXPECT_EQ(std::count(calls.log.begin(), calls.log.end(), "claim"), 1);
+  EXPECT_TRUE(ParallelPortHolder(device, calls).held);
+  first.reset();
+  EXPECT_FALSE(ParallelPortHolder(device, calls).held);
+  EXPECT_NE(ParallelPortLines::Open(device, calls, kClaimWait, error), nullptr) << error;
+  std::filesystem::remove(device);
+}
+
+// A claim that sleeps as the kernel's does while another program holds the
+// port: in a wait for a child that ends after a while, which a signal caught
+// without SA_RESTART breaks with EINTR.
+class HeldPort : public FakeCalls {
+ public:
+  int Ioctl(int fd, unsigned long request, void* argument) override {
+    if (request != PPCLAIM) return FakeCalls::Ioctl(fd, request, argument);
+    pid_t holder = fork();
+    if (holder == 0) {
+      sleep(4);
+      _exit(0);
+    }
+    if (waitpid(holder, nullptr, 0) == holder) return 0;
+    int reason = errno;
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    errno = reason;
+    return -1;
+  }
+};
+
+TEST(LineDriversTest, AClaimThatAnotherProgramsHoldKeepsWaitingEndsAfterTheTimeout) {
+  HeldPort calls;
+  std::string error;
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(ParallelPortLines::Open("/dev/parport0", calls, std::chrono::milliseconds(300), error), nullptr);
+  auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(took, std::chrono::milliseconds(290));
+  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  EXPECT_EQ(error, "/dev/parport0 is in use by another program (it did not let the port go within 0.3 s)");
+  EXPECT_EQ(calls.log.back(), "close 7");
+  // The timer is gone with the claim: nothing rings later.
+  struct sigaction now {};
+  sigaction(SIGALRM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 }  // namespace

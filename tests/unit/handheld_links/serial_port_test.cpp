@@ -1,18 +1,24 @@
 // The serial port's set-up, read back from the terminal device itself (a
 // pseudo-terminal, which keeps termios like a USB serial port and has no
-// modem lines), and its reads: a time limit, and the far end going away.
+// modem lines), and its reads: a time limit, and the far end going away;
+// one user at a time.
 
 #include "serial_port.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
+
+#include "port_holder.h"
+#include "unprivileged.h"
 
 namespace handheld {
 namespace {
@@ -98,6 +104,48 @@ TEST_F(SerialPortTest, AReadEndsAtItsTimeLimitOrWhenTheFarEndGoes) {
   EXPECT_EQ(port->Read(byte, std::chrono::milliseconds(5000)), SerialRead::kClosed);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
   EXPECT_FALSE(port->Write(std::span<const std::uint8_t>(&byte, 1), std::chrono::milliseconds(1000)));
+}
+
+TEST_F(SerialPortTest, ASecondOpeningIsRefusedAsInUseUntilTheFirstIsClosed) {
+  auto first = Open();
+  ASSERT_NE(first, nullptr);
+  int errno_value = 0;
+  std::string reason;
+  EXPECT_EQ(SerialPort::Open(device_, errno_value, reason), nullptr);
+  EXPECT_EQ(reason, "in use");
+  EXPECT_TRUE(SerialPortHolder(device_).held);
+  first.reset();
+  EXPECT_FALSE(SerialPortHolder(device_).held);
+  EXPECT_NE(Open(), nullptr);
+}
+
+// Exclusive mode keeps out programs that take no lock (root is let in
+// anyway, so a program that gave root up tries). A pseudo-terminal stays
+// open to others; exclusive mode on one works as on a serial device, and is
+// gone once the port is closed.
+TEST_F(SerialPortTest, ExclusiveModeKeepsOthersOutUntilClosedAndIsNotTakenOnAPseudoTerminal) {
+  ASSERT_EQ(chmod(device_.c_str(), 0666), 0);
+  auto others_may_open = [&] {
+    return unprivileged::Run([&] {
+      int fd = open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      if (fd >= 0) return 0;
+      return errno == EBUSY ? 1 : 2;
+    });
+  };
+  if (others_may_open() == unprivileged::kCannotDrop) GTEST_SKIP() << "no user to give root up to";
+  struct Case {
+    ExclusiveMode mode;
+    int while_open;
+  };
+  for (Case c : {Case{ExclusiveMode::kRealDevices, 0}, Case{ExclusiveMode::kAlways, 1}}) {
+    int errno_value = 0;
+    std::string reason;
+    auto port = SerialPort::Open(device_, errno_value, reason, c.mode);
+    ASSERT_NE(port, nullptr) << reason;
+    EXPECT_EQ(others_may_open(), c.while_open);
+    port.reset();
+    EXPECT_EQ(others_may_open(), 0);
+  }
 }
 
 }  // namespace
