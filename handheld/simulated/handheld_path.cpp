@@ -6,14 +6,6 @@ namespace handheld::simulated {
 
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 // A pattern is an 8.3 name in which '*' and '?' stand for characters; a
 // trailing dot asks for names without an extension.
 bool IsValidPattern(const std::string& pattern) {
@@ -21,8 +13,7 @@ bool IsValidPattern(const std::string& pattern) {
   for (char& c : probe) {
     if (c == '*' || c == '?') c = 'X';
   }
-  if (probe.ends_with('.')) probe.pop_back();
-  return platform::dos::IsValidShortName(probe);
+  return platform::dos::IsValidShortName(platform::dos::WithoutClosingDot(probe));
 }
 
 }  // namespace
@@ -39,7 +30,7 @@ bool ParseHandheldPath(std::string_view path, bool wildcards, HandheldPath& pars
   std::size_t start = 0;
   while (true) {
     std::size_t end = path.find('\\', start);
-    parts.push_back(Upper(path.substr(start, end == std::string_view::npos ? end : end - start)));
+    parts.push_back(platform::dos::UpperAscii(path.substr(start, end == std::string_view::npos ? end : end - start)));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -48,7 +39,7 @@ bool ParseHandheldPath(std::string_view path, bool wildcards, HandheldPath& pars
     bool last = i + 1 == parts.size();
     if (part.empty() || part == "." || part == "..") return false;
     // As in DOS, a closing dot names the name without an extension.
-    if (!(last && wildcards) && part.ends_with('.')) part.pop_back();
+    if (!(last && wildcards)) part = std::string(platform::dos::WithoutClosingDot(part));
     bool valid = last && wildcards ? IsValidPattern(part) : platform::dos::IsValidShortName(part);
     if (!valid) return false;
   }

@@ -98,6 +98,14 @@ struct NameEntry {
 // False when the folder cannot be read.
 bool MapFolder(const std::string& host_folder, std::vector<NameEntry>& entries);
 
+// ASCII upper case, as DOS names compare; other bytes stay as they are.
+constexpr char UpperAsciiChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string UpperAscii(std::string_view text);
+
+// Splits a DOS path behind its last '\', '/' or ':' into the directory text
+// (separator included) and the name, as every service that takes a path does.
+void SplitDosPath(std::string_view dos_path, std::string_view& directory, std::string_view& name);
+
 // A name with a closing dot is the name without it, as in DOS: README. is
 // README, A.B. is A.B. Every service that takes a name reads it so; "." and
 // ".." stay as they are.
@@ -109,6 +117,10 @@ bool IsValidShortName(std::string_view host_name);
 // The host name that a DOS name stands for in a host folder, found
 // case-insensitively through the same mapping; false when there is none.
 bool FindHostName(const std::string& host_folder, std::string_view dos_name, std::string& host_name);
+
+// The other way round: the DOS name under which the folder's mapping shows
+// a host entry; false when the folder has no such entry (or no name left for it).
+bool FindDosName(const std::string& host_folder, std::string_view host_name, std::string& dos_name);
 
 // True when the DOS view shows the host entry read-only (01h): the process
 // cannot write it, or its mode has no write bit for anyone. A writer that
@@ -195,6 +207,12 @@ int TextReadLine(TextFile& file, std::string& line, std::size_t max_length);
 // True when nothing but the end (or a Ctrl-Z) is left.
 bool TextEof(TextFile& file);
 int TextClose(TextFile& file);
+
+// --- Error texts -----------------------------------------------------------
+
+// The message of a DOS error number as DOS words it ("File not found",
+// "Access denied", "Drive not ready"), "DOS error N" for the rest.
+std::string ErrorText(int dos_error);
 
 // --- Critical errors --------------------------------------------------------
 

@@ -55,10 +55,6 @@ std::string HostChild(const std::string& folder, std::string_view name);
 // be an existing directory: 3 otherwise.
 int WalkDirectory(std::string_view dos_directory, DirectoryLocation& location);
 
-// Splits a DOS path behind its last '\', '/' or ':' into the directory text
-// (separator included) and the name.
-void SplitDosPath(std::string_view dos_path, std::string_view& directory, std::string_view& name);
-
 // A name or pattern as DOS compares them: 8 name and 3 extension characters,
 // blank-padded, '*' filling the rest of its field with '?'.
 using NameFields = std::array<char, 11>;
@@ -81,8 +77,6 @@ void MapNames(std::vector<NameEntry>& entries);
 // case-insensitively; nullptr when there is none.
 const NameEntry* FindMappedName(const std::vector<NameEntry>& entries, std::string_view dos_name);
 
-// ASCII upper case, as DOS names compare.
-std::string UpperAscii(std::string_view text);
 // A host name in 8.3 form without a number: the name itself when it is valid,
 // else BASE.EXT from its valid characters (the volume label's name).
 std::string PlainShortName(std::string_view host_name);

@@ -38,7 +38,7 @@ bool ParseTable(std::string_view table) {
     std::string_view item = table.substr(0, end);
     table = end == std::string_view::npos ? std::string_view() : table.substr(end + 1);
     if (item.size() < 2 || item[1] != '=') continue;
-    char letter = UpperAscii(item.substr(0, 1))[0];
+    char letter = UpperAsciiChar(item[0]);
     if (letter < 'A' || letter > 'Z') continue;
     Drive& drive = drives[letter - 'A'];
     drive.in_table = true;
@@ -61,7 +61,6 @@ std::vector<PathStep> StepsDownTo(const std::string& root, const std::string& pa
   std::vector<PathStep> steps;
   std::string folder = root;
   std::size_t at = root == "/" ? 1 : root.size() + 1;
-  std::vector<NameEntry> entries;
   while (at < path.size()) {
     std::size_t end = path.find('/', at);
     if (end == std::string::npos) end = path.size();
@@ -69,11 +68,7 @@ std::vector<PathStep> StepsDownTo(const std::string& root, const std::string& pa
     at = end + 1;
     if (host_name.empty()) continue;
     PathStep step{PlainShortName(host_name), host_name};
-    if (MapFolder(folder, entries)) {
-      for (const NameEntry& entry : entries) {
-        if (entry.host_name == host_name) step.dos_name = entry.dos_name;
-      }
-    }
+    FindDosName(folder, host_name, step.dos_name);
     steps.push_back(step);
     folder = HostChild(folder, host_name);
   }

@@ -1,7 +1,8 @@
-// Host errors become DOS errors here and nowhere else, and critical errors go
-// through the program's hook.
+// Host errors become DOS errors here and nowhere else, critical errors go
+// through the program's hook, and DOS errors get their words.
 
 #include <cerrno>
+#include <string>
 
 #include "dos_internal.h"
 
@@ -39,6 +40,17 @@ int DosErrorFromErrno(int host_errno, int missing_error) {
     default:
       // EACCES, EPERM, EISDIR, ETXTBSY, EBUSY and whatever else refuses access.
       return kAccessDenied;
+  }
+}
+
+std::string ErrorText(int dos_error) {
+  switch (dos_error) {
+    case kFileNotFound: return "File not found";
+    case kPathNotFound: return "Path not found";
+    case kAccessDenied: return "Access denied";
+    case kInvalidDrive: return "Invalid drive";
+    case kCriticalErrorBase + kCriticalDriveNotReady: return "Drive not ready";
+    default: return "DOS error " + std::to_string(dos_error);
   }
 }
 

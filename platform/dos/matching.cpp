@@ -20,7 +20,7 @@ void FillField(std::string_view part, char* field, std::size_t width) {
       while (at < width) field[at++] = '?';
       break;
     }
-    field[at++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    field[at++] = UpperAsciiChar(c);
   }
 }
 

@@ -174,3 +174,19 @@ bool FindHostName(const std::string& host_folder, std::string_view dos_name, std
 }
 
 }  // namespace platform::dos
+
+namespace platform::dos {
+
+bool FindDosName(const std::string& host_folder, std::string_view host_name, std::string& dos_name) {
+  std::vector<NameEntry> entries;
+  if (!MapFolder(host_folder, entries)) return false;
+  for (const NameEntry& entry : entries) {
+    if (entry.host_name == host_name) {
+      dos_name = entry.dos_name;
+      return !dos_name.empty();
+    }
+  }
+  return false;
+}
+
+}  // namespace platform::dos

@@ -35,7 +35,7 @@ int WalkDirectory(std::string_view dos_directory, DirectoryLocation& location) {
   int drive_number = CurrentDriveNumber();
   std::string_view rest = dos_directory;
   if (rest.size() >= 2 && rest[1] == ':') {
-    char letter = UpperAscii(rest.substr(0, 1))[0];
+    char letter = UpperAsciiChar(rest[0]);
     if (letter < 'A' || letter > 'Z') return kPathNotFound;
     drive_number = letter - 'A';
     rest.remove_prefix(2);

@@ -30,7 +30,7 @@ std::string ValidCharacters(std::string_view text, std::size_t max_length) {
   std::string out;
   for (unsigned char c : text) {
     if (out.size() == max_length) break;
-    if (IsShortNameChar(c)) out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (IsShortNameChar(c)) out += UpperAsciiChar(static_cast<char>(c));
   }
   return out;
 }
@@ -39,9 +39,7 @@ std::string ValidCharacters(std::string_view text, std::size_t max_length) {
 
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = UpperAsciiChar(c);
   return out;
 }
 
