@@ -5,6 +5,8 @@
 
 namespace handheld {
 
+using protocol::Outcome;
+
 int LinkExitCode(LinkError error, LinkStage stage) {
   switch (error) {
     case LinkError::kTransmission: return kExitTransmission;
@@ -16,6 +18,39 @@ int LinkExitCode(LinkError error, LinkStage stage) {
 std::string LinkReport(const LinkStatus& status) {
   if (status.error == LinkError::kTransmission) return "Transmission error: " + status.detail;
   return status.detail.empty() ? "handheld not responding" : "handheld not responding: " + status.detail;
+}
+
+int ReportResult(const protocol::Result& result, const std::string& name, const std::string& path) {
+  auto with_detail = [&](std::string text) { return result.detail.empty() ? text : text + ": " + result.detail; };
+  switch (result.outcome) {
+    case Outcome::kDone: return kExitOk;
+    case Outcome::kLinkFailed:
+      ReportFailure(LinkReport(result.link));
+      return LinkExitCode(result.link.error, LinkStage::kExchange);
+    case Outcome::kUnexpectedAnswer:
+      ReportFailure(with_detail("Transmission error"));
+      return kExitTransmission;
+    case Outcome::kNotFound:
+      ReportFailure("File not found on the handheld: " + path);
+      return kExitNotFound;
+    case Outcome::kInvalidDestination:
+      ReportFailure(with_detail("Invalid destination on the handheld: " + path));
+      return kExitInvalidDestination;
+    case Outcome::kNotStored:
+      ReportFailure(name + " not stored: the handheld's disk is full or the folder of " + path +
+                    " does not exist");
+      return kExitDiskFull;
+    case Outcome::kDeclined:
+      ReportFailure(name + " exists: not overwritten");
+      return kExitNotOverwritten;
+    case Outcome::kTooLarge:
+      ReportFailure(name + " is larger than 32 MiB: not sent");
+      return kExitTooLarge;
+    case Outcome::kLocalFailure:
+      ReportFailure(with_detail(name + " not transferred"));
+      return kExitFailed;
+  }
+  return kExitFailed;
 }
 
 void ReportFailure(std::string_view message) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "link.h"
+#include "pc_role.h"
 
 namespace handheld {
 
@@ -28,6 +29,11 @@ enum class LinkStage { kOpening, kExchange };
 int LinkExitCode(LinkError error, LinkStage stage);
 // The one-line report of a link that failed in an exchange.
 std::string LinkReport(const LinkStatus& status);
+
+// Reports a failed exchange in one line and answers its exit code (0, and
+// nothing said, for one that is done). name is the file as the user knows
+// it, path the handheld's.
+int ReportResult(const protocol::Result& result, const std::string& name, const std::string& path);
 
 // Writes message and a line end to the standard error.
 void ReportFailure(std::string_view message);

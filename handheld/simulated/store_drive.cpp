@@ -11,6 +11,7 @@
 #include "dos.h"
 #include "dos_stamp.h"
 #include "handheld_path.h"
+#include "read_exactly.h"
 #include "write_target.h"
 
 namespace handheld::simulated {
@@ -111,14 +112,8 @@ bool StoreDrive::OpenFetched(std::string_view path, protocol::FileFacts& facts) 
 }
 
 bool StoreDrive::ReadFetched(std::span<std::uint8_t> data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = read(fetched_fd_, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  std::string error;
+  return ReadExactly(fetched_fd_, data, error);
 }
 
 void StoreDrive::CloseFetched() {
@@ -155,35 +150,27 @@ bool StoreDrive::BeginStore(std::string_view dos_path, const protocol::FileFacts
     if (used + facts.length > *limit_) return false;
   }
   std::string error;
-  if (!BeginSafeWrite(folder, target, write_, error)) return false;
-  storing_ = true;
+  if (!stored_.Begin(folder, target, error)) return false;
   storing_facts_ = facts;
-  stored_bytes_ = 0;
   return true;
 }
 
 bool StoreDrive::StoreBytes(std::span<const std::uint8_t> data) {
-  if (!storing_ || data.size() > storing_facts_.length - stored_bytes_) return false;
+  if (!stored_.open() || data.size() > storing_facts_.length - stored_.written()) return false;
   std::string error;
-  if (!WriteBytes(write_, reinterpret_cast<const char*>(data.data()), data.size(), error)) return false;
-  stored_bytes_ += data.size();
-  return true;
+  return stored_.Write(data, error);
 }
 
 bool StoreDrive::FinishStore() {
-  if (!storing_) return false;
-  storing_ = false;
-  if (stored_bytes_ != storing_facts_.length) {
-    AbandonSafeWrite(write_);
+  if (!stored_.open()) return false;
+  if (stored_.written() != storing_facts_.length) {
+    stored_.Abandon();
     return false;
   }
   std::string error;
-  return FinishSafeWrite(write_, HostTimeOf({storing_facts_.time, storing_facts_.date}), error);
+  return stored_.PutInPlace({storing_facts_.time, storing_facts_.date}, error);
 }
 
-void StoreDrive::AbandonStore() {
-  if (storing_) AbandonSafeWrite(write_);
-  storing_ = false;
-}
+void StoreDrive::AbandonStore() { stored_.Abandon(); }
 
 }  // namespace handheld::simulated

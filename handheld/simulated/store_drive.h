@@ -11,7 +11,7 @@
 #include <string>
 
 #include "handheld_role.h"
-#include "safe_write.h"
+#include "safe_file.h"
 
 namespace handheld::simulated {
 
@@ -39,10 +39,8 @@ class StoreDrive : public protocol::Storage {
   std::string store_;
   std::optional<std::uint64_t> limit_;
   int fetched_fd_ = -1;
-  bool storing_ = false;
-  SafeWrite write_;
+  SafeFile stored_;
   protocol::FileFacts storing_facts_;
-  std::uint64_t stored_bytes_ = 0;
 };
 
 }  // namespace handheld::simulated

@@ -547,6 +547,8 @@ TEST_F(HandheldTest, BadArgumentsFailWithOneLine) {
   const std::vector<std::string> cases[] = {
       {}, {"/X", "A.TXT"}, {"/T"}, {"/R"}, {"/T", "A.TXT", "B.TXT"}, {"A.TXT"}, {"/T", "/L"}, {"*.*", "/L", "x"},
       {"--verbose"}, {"--version", "x"}, {"--serve"}, {"--serve", "tcp:1"}, {"--serve", "unix:"},
+      // The handheld has no '/' in its paths: a name with one is refused, not split.
+      {"/R", "SUB/A.TXT"}, {"/R", "A/B\\C.TXT"}, {"SUB/*.*", "/L"},
   };
   for (const auto& args : cases) {
     FtRun run = Run(args);

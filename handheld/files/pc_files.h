@@ -1,0 +1,57 @@
+#pragma once
+// The PC's files in an exchange with the handheld: the file that FT /T
+// sends, read from an open descriptor, and the file that FT /R fetches,
+// written as a SafeFile that the command puts in place once the exchange is
+// over (and the overwrite question, if any, answered).
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "pc_role.h"
+#include "safe_file.h"
+#include "write_target.h"
+
+namespace handheld {
+
+// The PC file that FT /T sends, at a host path that the drive table gave.
+struct PcFile {
+  int fd = -1;
+  struct stat info {};
+  std::string dos_name;  // as its folder's mapping shows it
+};
+// Opens a plain file for reading; false (and nothing left open) for
+// anything else or a file that DOS cannot name. A named pipe is not waited on.
+bool OpenPcFile(const std::string& host_path, PcFile& file);
+
+class FileSource : public protocol::SendSource {
+ public:
+  explicit FileSource(int fd) : fd_(fd) {}
+  bool Read(std::span<std::uint8_t> data, std::string& error) override;
+
+ private:
+  int fd_;
+};
+
+class FetchedFile : public protocol::FetchTarget {
+ public:
+  FetchedFile(std::string folder, WriteTarget target) : folder_(std::move(folder)), target_(std::move(target)) {}
+  bool Begin(const protocol::FileFacts& facts, std::string& error) override;
+  bool Write(std::span<const std::uint8_t> data, std::string& error) override { return file_.Write(data, error); }
+  bool Finish(std::string&) override { return true; }
+  void Abandon() override { file_.Abandon(); }
+
+  // With the handheld's date and time.
+  bool PutInPlace(std::string& error) { return file_.PutInPlace({facts_.time, facts_.date}, error); }
+  // True when the file it replaces holds exactly the fetched bytes.
+  bool SameAsTarget() const { return file_.SameAsTarget(); }
+  const protocol::FileFacts& facts() const { return facts_; }
+
+ private:
+  std::string folder_;
+  WriteTarget target_;
+  SafeFile file_;
+  protocol::FileFacts facts_;
+};
+
+}  // namespace handheld

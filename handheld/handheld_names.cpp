@@ -1,0 +1,35 @@
+#include "handheld_names.h"
+
+#include "dos.h"
+
+namespace handheld {
+
+namespace dos = platform::dos;
+
+bool SplitHandheldName(std::string_view name, std::string_view& folder, std::string_view& last) {
+  if (name.find('/') != std::string_view::npos) {
+    folder = {};
+    last = name;
+    return false;
+  }
+  dos::SplitDosPath(name, folder, last);
+  return true;
+}
+
+std::string LocalName(std::string_view name) {
+  std::string_view folder, last;
+  SplitHandheldName(name, folder, last);
+  return dos::UpperAscii(dos::WithoutClosingDot(last));
+}
+
+bool FetchableName(std::string_view name) {
+  std::string_view folder, last;
+  if (!SplitHandheldName(name, folder, last)) return false;
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  std::string local = LocalName(name);
+  return !local.empty() && local != "." && local != "..";
+}
+
+}  // namespace handheld

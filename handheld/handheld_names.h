@@ -1,0 +1,25 @@
+#pragma once
+// The handheld names ft takes from its caller (FT /R name, FT mask /L): DOS
+// paths on the handheld, a drive and '\' between the parts, or a bare name
+// that FT_DIR leads. The handheld has no '/' for a separator, and a name
+// with one is refused before it is split.
+
+#include <string>
+#include <string_view>
+
+namespace handheld {
+
+// False for a name with a '/'. Else folder is what leads the last part
+// (drive and folders, with its ':' or '\'; empty for a bare name), and last
+// the rest.
+bool SplitHandheldName(std::string_view name, std::string_view& folder, std::string_view& last);
+
+// The PC file a fetched name becomes: its last part, upper-cased; as in
+// DOS, "NOTES." is the file NOTES.
+std::string LocalName(std::string_view name);
+
+// The names FT /R takes: no '/', a last part that is a name, and no control
+// character anywhere.
+bool FetchableName(std::string_view name);
+
+}  // namespace handheld
