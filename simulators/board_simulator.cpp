@@ -30,10 +30,6 @@ constexpr int kOpeningPoll_ms = 5;
 // from the PC is noticed in the middle.
 constexpr std::size_t kReceivePiece = 32;
 
-bool Escaped(std::uint8_t byte) {
-  return byte == kBoardDle || byte == kBoardSyn || byte == kBoardCan || byte == kBoardEtx || byte == kBoardNak;
-}
-
 }  // namespace
 
 BoardSimulator::BoardSimulator(BoardHandheld& handheld, BoardFaults faults) : handheld_(handheld), faults_(faults) {}
@@ -260,7 +256,7 @@ bool BoardSimulator::ReceiveBlockCommand() {
     }
     piece.clear();
     for (std::size_t i = start; i < block.size() && i < start + kReceivePiece; ++i) {
-      if (Escaped(block[i])) piece.push_back(kBoardDle);
+      if (handheld::IsBoardEscaped(block[i])) piece.push_back(kBoardDle);
       piece.push_back(block[i]);
     }
     if (!Send(piece)) return false;

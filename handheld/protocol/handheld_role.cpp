@@ -6,10 +6,6 @@ namespace handheld::protocol {
 
 namespace {
 
-std::size_t DataBlockLength(std::uint16_t asked) {
-  return asked == 0 ? kBufferSize : std::min<std::size_t>(asked, kBufferSize);
-}
-
 LinkStatus ServeList(Link& link, Storage& storage, const Request& request) {
   std::size_t room = DataBlockLength(request.buffer_size);
   return link.SendBlock(EncodeListAnswer(storage.List(request.path), room));
@@ -69,7 +65,7 @@ LinkStatus ServeSend(Link& link, Storage& storage, const Request& request) {
     left -= block.size();
   }
   if (stored) stored = storage.FinishStore();
-  return link.SendBlock(EncodeShortAnswer(stored ? kAnswerDone : kAnswerNotStored, 0));
+  return link.SendBlock(EncodeShortAnswer(stored ? kAnswerDone : kAnswerNone, 0));
 }
 
 }  // namespace

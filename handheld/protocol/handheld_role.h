@@ -40,9 +40,6 @@ class Storage {
   virtual void AbandonStore() = 0;
 };
 
-// Any code but 20h tells the PC that the file was not stored.
-constexpr std::uint8_t kAnswerNotStored = 0x21;
-
 // Serves one request. A block that is no request is passed over (the
 // status is ok); a failure of the link ends the exchange with its status.
 LinkStatus ServeRequest(Link& link, Storage& storage);

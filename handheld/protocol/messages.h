@@ -24,9 +24,15 @@ constexpr std::uint8_t kListFiles = 0x06;
 // Answer codes.
 constexpr std::uint8_t kAnswerInvalid = 0x10;  // send: the destination is not a valid path
 constexpr std::uint8_t kAnswerDone = 0x20;     // fetch: here it comes; send: exists / stored
-constexpr std::uint8_t kAnswerNone = 0x21;     // fetch: no such file; send: a new file, go on
+constexpr std::uint8_t kAnswerNone = 0x21;     // fetch: no such file; send: a new file, go on;
+                                               // after a send's data: not stored (any code but 20h)
 
 constexpr std::uint16_t kBufferSize = 0x7000;  // the handheld's usual largest block
+// The largest data block both ends take: ours, or the smaller one that the
+// other end named (0 names none).
+constexpr std::size_t DataBlockLength(std::uint16_t named) {
+  return named == 0 || named > kBufferSize ? kBufferSize : named;
+}
 constexpr std::size_t kPathField = 79;
 constexpr std::size_t kListRequestLength = 82;
 constexpr std::size_t kFetchRequestLength = 82;

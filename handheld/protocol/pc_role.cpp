@@ -14,11 +14,6 @@ void Report(const ProgressFunction& progress, std::uint64_t done, std::uint64_t 
   if (progress) progress(done, total);
 }
 
-// The largest data block both ends take: ours and the one the answer named.
-std::size_t DataBlockLength(std::uint16_t answered) {
-  return answered == 0 ? kBufferSize : std::min<std::size_t>(answered, kBufferSize);
-}
-
 // Takes the data blocks of a fetch whose target failed, so that the
 // exchange still ends in step.
 LinkStatus Drain(Link& link, std::uint64_t left) {
