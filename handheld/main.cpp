@@ -13,6 +13,7 @@
 #include "port.h"
 #include "settings.h"
 #include "simulated_handheld.h"
+#include "wait_notice.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     ReportFailure(opened.error);
     return opened.exit_code;
   }
-  Handheld handheld{opened.connection->link(), settings.port.kind == PortKind::kSimulated, settings.port.text};
+  AnnouncedLink link(opened.connection->link(), settings.port.text);
+  Handheld handheld{link, settings.port.kind == PortKind::kSimulated, settings.port.text};
   switch (command.action) {
     case Action::kTransmit: return TransmitFile(handheld, settings, command.operand);
     case Action::kReceive: return ReceiveFile(handheld, settings, command.operand);

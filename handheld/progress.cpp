@@ -1,19 +1,22 @@
 #include "progress.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace handheld {
 
 namespace {
 
-// The console is the program's terminal (or a file); CR LF as a DOS program writes it.
+// CR LF as a DOS program writes it; the carriage return that leads the
+// line only on a terminal, where it puts the line over the one on show.
 void WriteLine(Progress& progress, const std::string& text, bool end_line) {
-  std::string line = "\r" + text;
+  std::string line = progress.on_terminal ? "\r" + text : text;
   if (text.size() < progress.width) line.append(progress.width - text.size(), ' ');
   if (end_line) line += "\r\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
-  progress.width = text.size();
+  progress.width = end_line ? 0 : text.size();
 }
 
 }  // namespace
@@ -21,10 +24,12 @@ void WriteLine(Progress& progress, const std::string& text, bool end_line) {
 Progress StartProgress(std::string label) {
   Progress progress;
   progress.label = std::move(label);
+  progress.on_terminal = isatty(STDOUT_FILENO) != 0;
   return progress;
 }
 
 void ShowProgress(Progress& progress, std::uint64_t done, std::uint64_t total) {
+  if (!progress.on_terminal) return;
   int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
   if (percent == progress.shown_percent) return;
   progress.shown_percent = percent;

@@ -1,6 +1,8 @@
 #pragma once
-// The progress of one transfer on one console line, rewritten after a
-// carriage return ("Sending README.TXT  42%"), then replaced by a final line.
+// The progress of one transfer. On a terminal: one console line rewritten
+// after a carriage return ("Sending README.TXT  42%"), then replaced by a
+// final line. Into a pipe or a file, where a carriage return only piles
+// up: the final line alone, one line per file.
 
 #include <cstdint>
 #include <string>
@@ -8,9 +10,10 @@
 namespace handheld {
 
 struct Progress {
-  std::string label;        // "Sending README.TXT"
-  int shown_percent = -1;   // the percentage on the line now, -1 before the first
-  std::size_t width = 0;    // the length of the line now, to blank it over
+  std::string label;          // "Sending README.TXT"
+  bool on_terminal = false;   // the standard output, when the transfer began
+  int shown_percent = -1;     // the percentage on the line now, -1 before the first
+  std::size_t width = 0;      // the length of the line now, to blank it over
 };
 
 Progress StartProgress(std::string label);

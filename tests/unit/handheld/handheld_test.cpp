@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,18 +34,6 @@ struct FtRun {
   std::string out;
   std::string err;
 };
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 // The names in a folder, to show that nothing else (no temporary file) is there.
 std::set<std::string> Names(const fs::path& folder) {
@@ -184,11 +174,8 @@ TEST_F(HandheldTest, TransmitCopiesThePcFileIntoTheStoreUnderItsDosName) {
 
   EXPECT_EQ(Names(store_), (std::set<std::string>{"README.TXT", "NOTES.DOC"}));
   EXPECT_EQ(ReadAll(store_ / "README.TXT"), "hello handheld\n");
-  // Progress on one line rewritten with CR, then a final line.
-  EXPECT_NE(full.out.find("\rSending README.TXT to the simulated handheld 100%"), std::string::npos) << full.out;
-  EXPECT_TRUE(full.out.ends_with("\r\n")) << full.out;
-  EXPECT_EQ(full.out.find('\n'), full.out.size() - 1) << "one line only: " << full.out;
-  EXPECT_NE(full.out.find("README.TXT sent to the simulated handheld (15 bytes)"), std::string::npos) << full.out;
+  // Into a file, no progress: the final line only.
+  EXPECT_EQ(full.out, "README.TXT sent to the simulated handheld (15 bytes)\r\n");
 }
 
 TEST_F(HandheldTest, ReceiveCopiesAStoredFileIntoTheCurrentDirectory) {
@@ -197,7 +184,7 @@ TEST_F(HandheldTest, ReceiveCopiesAStoredFileIntoTheCurrentDirectory) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(Names(work_), std::set<std::string>{"REPORT.TXT"});
   EXPECT_EQ(ReadAll(work_ / "REPORT.TXT"), std::string(100000, 'r'));
-  EXPECT_NE(run.out.find("\rReceiving REPORT.TXT from the simulated handheld  57%"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out, "REPORT.TXT received from the simulated handheld (100000 bytes)\r\n");
 }
 
 // Without a terminal to ask on, an existing file is replaced only with
@@ -574,8 +561,7 @@ TEST_F(HandheldTest, ASimulatedHandheldOnASocketServesOneFtAfterAnother) {
   const Env env = {{"FT_PORT", "unix:" + socket}};
   FtRun transmit = Run({"/T", "README.TXT"}, env);
   EXPECT_EQ(transmit.exit_code, 0) << transmit.err;
-  EXPECT_NE(transmit.out.find("\rSending README.TXT 100%"), std::string::npos) << transmit.out;
-  EXPECT_EQ(transmit.out.find("simulated"), std::string::npos) << "a socket may lead to anything";
+  EXPECT_EQ(transmit.out, "README.TXT sent (20 bytes)\r\n") << "a socket may lead to anything";
   FtRun listing = Run({"/L"}, env);
   EXPECT_EQ(listing.exit_code, 0) << listing.err;
   EXPECT_EQ(SplitCrLf(listing.out), (std::vector<std::string>{"Portfolio files on unix:" + socket, "",

@@ -1,0 +1,63 @@
+#include "wait_notice.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace handheld {
+
+namespace {
+
+void WriteToStandardError(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+LinkStatus AnnouncedLink::SendBlock(std::span<const std::uint8_t> block) {
+  BeginNotice();
+  LinkStatus status = link_.SendBlock(block);
+  if (!status.ok()) EndNotice(true);
+  return status;
+}
+
+LinkStatus AnnouncedLink::ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) {
+  BeginNotice();
+  LinkStatus status = link_.ReceiveBlock(block, max_length);
+  EndNotice(!status.ok());
+  return status;
+}
+
+void AnnouncedLink::BeginNotice() {
+  if (begun_) return;
+  begun_ = true;
+  notice_ = std::thread([this] {
+    std::unique_lock lock(mutex_);
+    if (answered_.wait_for(lock, kWaitNoticeDelay, [this] { return over_; })) return;
+    // CR LF as a DOS program writes it; on a terminal the line stays open
+    // for what replaces it.
+    WriteToStandardError(isatty(STDERR_FILENO) ? line_ : line_ + "\r\n");
+    shown_ = true;
+  });
+}
+
+void AnnouncedLink::EndNotice(bool failed) {
+  if (!notice_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    over_ = true;
+  }
+  answered_.notify_one();
+  notice_.join();
+  if (!shown_ || !isatty(STDERR_FILENO)) return;
+  if (failed) {
+    WriteToStandardError("\r\n");
+    return;
+  }
+  std::string blank(line_.size() + 2, ' ');
+  blank.front() = blank.back() = '\r';
+  WriteToStandardError(blank);
+}
+
+}  // namespace handheld

@@ -1,0 +1,298 @@
+// ft as a new user meets it: what it writes into a pipe and onto a
+// terminal, what it says while the handheld keeps it waiting, where the
+// simulated handheld's folder is when nobody set one, the PC's own file
+// names, and its settings and options in words. The real ft, run on
+// temporary folders with an environment of the test's own.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// A variable of the child's environment: a value, or nullopt to unset it.
+using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+struct Seen {
+  int exit_code = -1;
+  std::string out;  // on a terminal: the standard output and the standard error as the terminal got them
+  std::string err;
+  milliseconds first_err_after{-1};  // from the start to the first byte on the standard error
+};
+
+int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+class FtFirstUseTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ft-first-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = fs::canonical(pattern);
+    pc_ = root_ / "pc";
+    work_ = pc_ / "work";
+    store_ = root_ / "store";
+    home_ = root_ / "home";
+    fs::create_directories(work_);
+    fs::create_directories(store_);
+    fs::create_directories(home_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root_, ignored);
+  }
+
+  // In the child: ft's settings cleared, C: over the pc folder, the store
+  // and the home of the test, then env on top; the work folder current.
+  void ExecFt(const std::vector<std::string>& args, const Env& env) {
+    for (const char* name : {"FT_PORT", "FT_DIR", "FT_TIMEOUT", "FT_OVERWRITE", "FT_STORE_LIMIT", "FT_DELAY_MS",
+                             "XDG_DATA_HOME"}) {
+      unsetenv(name);
+    }
+    setenv("QUORVEL_DRIVES", ("C=" + pc_.string()).c_str(), 1);
+    setenv("FT_STORE", store_.c_str(), 1);
+    setenv("HOME", home_.c_str(), 1);
+    for (const auto& [name, value] : env) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    std::vector<char*> argv = {const_cast<char*>(ft_.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    if (chdir(work_.c_str()) != 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+
+  // ft with its outputs on two pipes and no terminal: its input is /dev/null.
+  Seen Ft(const std::vector<std::string>& args, const Env& env = {}) {
+    Seen seen;
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return seen;
+    auto started = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      ExecFt(args, env);
+    }
+    close(out[1]);
+    close(err[1]);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&seen.out, &seen.err};
+    auto deadline = started + std::chrono::seconds(20);
+    for (int open_pipes = 2; open_pipes > 0 && Clock::now() < deadline;) {
+      if (poll(fds, 2, 100) <= 0) continue;
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+        char buffer[4096];
+        ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+          if (i == 1 && seen.err.empty()) {
+            seen.first_err_after = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
+          }
+          sinks[i]->append(buffer, static_cast<std::size_t>(n));
+        } else {
+          close(fds[i].fd);
+          fds[i].fd = -1;
+          --open_pipes;
+        }
+      }
+    }
+    for (const pollfd& fd : fds) {
+      if (fd.fd >= 0) close(fd.fd);
+    }
+    kill(pid, SIGKILL);  // only one that outlived the deadline is still there
+    int status = 0;
+    waitpid(pid, &status, 0);
+    seen.exit_code = ExitCodeOf(status);
+    return seen;
+  }
+
+  // ft on a terminal of its own: everything it writes, in the order it came.
+  Seen FtOnTerminal(const std::vector<std::string>& args, const Env& env = {}) {
+    Seen seen;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) return seen;
+    if (pid == 0) {
+      // The bytes as ft wrote them, line ends untranslated.
+      termios modes{};
+      tcgetattr(STDOUT_FILENO, &modes);
+      modes.c_oflag &= static_cast<tcflag_t>(~OPOST);
+      tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
+      ExecFt(args, env);
+    }
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+      pollfd ready{master, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      char buffer[4096];
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;  // EIO once ft has ended
+      seen.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(master);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    seen.exit_code = ExitCodeOf(status);
+    return seen;
+  }
+
+  // A simulated handheld on a socket, ended with the test.
+  pid_t Serve(const std::string& socket) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      ExecFt({"--serve", "unix:" + socket}, {});
+    }
+    for (int i = 0; i < 500 && !fs::exists(socket); ++i) usleep(10000);
+    return pid;
+  }
+
+  const std::string ft_ = QUORVEL_BINARY_DIR "/ft";
+  fs::path root_, pc_, work_, store_, home_;
+};
+
+// A socket that takes connections and never answers: a handheld that is
+// switched off at the end of the cable.
+int SilentSocket(const std::string& path) {
+  int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 4) != 0) {
+    close(listener);
+    return -1;
+  }
+  return listener;
+}
+
+// Into a pipe, no progress: one line for each file when it is done, with
+// no carriage return but the line end's; the listing as ever.
+TEST_F(FtFirstUseTest, IntoAPipeEachFileIsOneLineWhenItIsDone) {
+  WriteFile(work_ / "SEND.TXT", std::string(100000, 's'));
+  WriteFile(store_ / "FETCH.TXT", std::string(70000, 'f'));
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"/T", "SEND.TXT"}, "SEND.TXT sent to the simulated handheld (100000 bytes)\r\n"},
+      {{"/R", "FETCH.TXT"}, "FETCH.TXT received from the simulated handheld (70000 bytes)\r\n"},
+      {{"FETCH.*", "/L"}, "Portfolio files on the simulated handheld\r\n\r\nFiles matching C:\\FETCH.*\r\n\r\n"
+                          "FETCH.TXT\r\n1 file(s)\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    // FT_DELAY_MS: a transfer slow enough for a progress line to be written, were it.
+    Seen seen = Ft(c.args, {{"FT_DELAY_MS", "20"}});
+    EXPECT_EQ(seen.exit_code, 0) << seen.err;
+    EXPECT_EQ(seen.out, c.out);
+    EXPECT_EQ(seen.err, "");
+  }
+}
+
+// On a terminal the progress is one line rewritten after a carriage
+// return, and the last line written over it.
+TEST_F(FtFirstUseTest, OnATerminalTheProgressIsOneLineRewritten) {
+  WriteFile(work_ / "SEND.TXT", std::string(100000, 's'));
+  Seen seen = FtOnTerminal({"/T", "SEND.TXT"}, {{"FT_DELAY_MS", "20"}});
+  EXPECT_EQ(seen.exit_code, 0) << seen.out;
+  const std::string label = "\rSending SEND.TXT to the simulated handheld ";
+  EXPECT_TRUE(seen.out.starts_with(label + "  0%")) << seen.out;
+  for (const char* percent : {" 28%", " 57%", " 86%", "100%"}) {
+    EXPECT_NE(seen.out.find(label + percent), std::string::npos) << percent << " in " << seen.out;
+  }
+  EXPECT_TRUE(seen.out.ends_with("\rSEND.TXT sent to the simulated handheld (100000 bytes)\r\n")) << seen.out;
+  EXPECT_EQ(seen.out.find('\n'), seen.out.size() - 1) << "one line only: " << seen.out;
+}
+
+// A handheld that does not answer is announced on the standard error within
+// half a second of the start of the wait, never in the listing; the failure
+// follows on a line of its own once FT_TIMEOUT is over.
+TEST_F(FtFirstUseTest, ASilentHandheldIsAnnouncedOnTheStandardErrorAtOnce) {
+  const std::string path = (root_ / "silent.sock").string();
+  int listener = SilentSocket(path);
+  ASSERT_GE(listener, 0);
+  WriteFile(work_ / "A.TXT", "a");
+  const std::string waiting = "Waiting for the handheld on unix:" + path + " ...\r\n";
+  for (const auto& args : {std::vector<std::string>{"/L"}, {"/T", "A.TXT"}, {"/R", "B.TXT"}}) {
+    SCOPED_TRACE(args[0]);
+    Seen seen = Ft(args, {{"FT_PORT", "unix:" + path}, {"FT_TIMEOUT", "1"}});
+    EXPECT_EQ(seen.exit_code, 3) << seen.err;
+    EXPECT_GE(seen.first_err_after, milliseconds(0));
+    EXPECT_LT(seen.first_err_after, milliseconds(500));
+    EXPECT_TRUE(seen.err.starts_with(waiting)) << seen.err;
+    EXPECT_NE(seen.err.find("handheld not responding", waiting.size()), std::string::npos) << seen.err;
+    EXPECT_EQ(seen.out, "");
+  }
+  close(listener);
+}
+
+// A handheld that answers at once is not announced; one that answers late
+// is, and on a terminal the notice gives way to the progress (here the
+// simulated handheld on a socket is held stopped for a moment).
+TEST_F(FtFirstUseTest, TheNoticeShowsOnlyWhileTheHandheldKeepsFtWaiting) {
+  const std::string socket = (root_ / "handheld.sock").string();
+  pid_t server = Serve(socket);
+  ASSERT_TRUE(fs::exists(socket));
+  WriteFile(work_ / "A.TXT", "sent at once");
+  WriteFile(work_ / "B.TXT", "sent late");
+  const Env env = {{"FT_PORT", "unix:" + socket}};
+  Seen at_once = Ft({"/T", "A.TXT"}, env);
+  EXPECT_EQ(at_once.exit_code, 0) << at_once.err;
+  EXPECT_EQ(at_once.err, "");
+  EXPECT_EQ(at_once.out, "A.TXT sent (12 bytes)\r\n");
+
+  kill(server, SIGSTOP);
+  std::thread wake([server] {
+    std::this_thread::sleep_for(milliseconds(700));
+    kill(server, SIGCONT);
+  });
+  Seen late = FtOnTerminal({"/T", "B.TXT"}, env);
+  wake.join();
+  EXPECT_EQ(late.exit_code, 0) << late.out;
+  const std::string notice = "Waiting for the handheld on unix:" + socket + " ...";
+  EXPECT_TRUE(late.out.starts_with(notice + "\r" + std::string(notice.size(), ' ') + "\r\rSending B.TXT "))
+      << late.out;
+  EXPECT_TRUE(late.out.ends_with("\rB.TXT sent (9 bytes)\r\n")) << late.out;
+  EXPECT_EQ(ReadAll(store_ / "B.TXT"), "sent late");
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+}
+
+}  // namespace
