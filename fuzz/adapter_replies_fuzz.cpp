@@ -19,19 +19,25 @@
 #include "adapter_bytes.h"
 #include "adapter_link.h"
 #include "fuzz_check.h"
+#include "fuzz_link.h"
 
 namespace {
 
 using handheld::SerialRead;
 
-// The board's replies from memory; what ft writes is kept. An empty input is
-// a board that no longer answers, at once, so nothing waits.
+// The board's replies from memory; what ft writes is kept. Once the replies
+// are used up the board no longer answers: each wait runs out on the fake
+// clock at once, so nothing sleeps.
 class ReplayChannel : public handheld::SerialChannel {
  public:
-  ReplayChannel(const std::uint8_t* data, std::size_t size) : replies_(data, size) {}
+  ReplayChannel(const std::uint8_t* data, std::size_t size, fuzz_link::FakeClock& clock)
+      : replies_(data, size), clock_(clock) {}
 
-  SerialRead Read(std::uint8_t& byte, std::chrono::milliseconds) override {
-    if (next_ == replies_.size()) return SerialRead::kTimeout;
+  SerialRead Read(std::uint8_t& byte, std::chrono::milliseconds wait) override {
+    if (next_ == replies_.size()) {
+      clock_.Advance(wait);
+      return SerialRead::kTimeout;
+    }
     byte = replies_[next_++];
     return SerialRead::kByte;
   }
@@ -49,6 +55,7 @@ class ReplayChannel : public handheld::SerialChannel {
 
  private:
   std::span<const std::uint8_t> replies_;
+  fuzz_link::FakeClock& clock_;
   std::size_t next_ = 0;
 };
 
@@ -69,9 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const std::uint8_t plan = data[0];
   const std::size_t length = 1 + data[1] * 3u;
-  auto owned = std::make_unique<ReplayChannel>(data + 2, size - 2);
+  fuzz_link::FakeClock clock;
+  auto owned = std::make_unique<ReplayChannel>(data + 2, size - 2, clock);
   ReplayChannel& channel = *owned;
-  handheld::AdapterLink link(std::move(owned), "/dev/fuzz");
+  handheld::AdapterLink link(std::move(owned), "/dev/fuzz", clock);
 
   handheld::LinkStatus status;
   std::string message;

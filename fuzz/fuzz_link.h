@@ -12,6 +12,7 @@
 
 #include "block_rules.h"
 #include "byte_channel.h"
+#include "fake_clock.h"
 #include "fuzz_check.h"
 #include "link.h"
 
@@ -19,19 +20,9 @@ namespace fuzz_link {
 
 using std::chrono::microseconds;
 
-// Time that passes only through Pause and the channel's waits.
-class FakeClock : public handheld::Clock {
- public:
-  std::chrono::steady_clock::time_point Now() override { return now_; }
-  void Pause(microseconds length) override {
-    FUZZ_CHECK(length.count() >= 0 && length <= std::chrono::seconds(1), "a pause of more than a second");
-    now_ += length;
-  }
-  void Advance(microseconds length) { now_ += length; }
-
- private:
-  std::chrono::steady_clock::time_point now_{};
-};
+// Time that passes only through Pause and the channel's waits, shared with
+// the unit tests.
+using FakeClock = test_support::FakeClock;
 
 // What the far side does once its bytes are used up.
 enum class End { kSilent, kClosed };
@@ -134,6 +125,7 @@ class RecordingLink : public handheld::Link {
 // Once the far side went silent, a role gives up within the timeout of the
 // wait it was in (a re-offering ready included), never later.
 inline void CheckDeadline(const FarSide& far_side, FakeClock& clock) {
+  FUZZ_CHECK(clock.longest_pause() <= std::chrono::seconds(1), "a pause of more than a second");
   if (!far_side.Silent()) return;
   FUZZ_CHECK(clock.Now() - far_side.silent_since <= 2 * FarSide::kTimeout,
              "the role went on past the deadline after the far side fell silent");

@@ -22,8 +22,8 @@ std::string Hex(std::uint8_t byte) {
 
 }  // namespace
 
-AdapterLink::AdapterLink(std::unique_ptr<SerialChannel> channel, std::string device)
-    : channel_(std::move(channel)), device_(std::move(device)) {}
+AdapterLink::AdapterLink(std::unique_ptr<SerialChannel> channel, std::string device, Clock& clock)
+    : channel_(std::move(channel)), device_(std::move(device)), clock_(clock) {}
 
 LinkStatus AdapterLink::Fail(LinkStatus status) {
   broken_ = status;
@@ -70,10 +70,10 @@ bool AdapterLink::Synchronise(bool discard_input) {
   const std::uint8_t syn[] = {kBoardSyn};
   for (int attempt = 0; attempt < kBoardSyncTries; ++attempt) {
     if (!Out(syn).ok()) return false;
-    auto deadline = std::chrono::steady_clock::now() + kBoardSyncWait;
+    auto deadline = clock_.Now() + kBoardSyncWait;
     bool skip_code = false;
     for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_.Now());
       if (left.count() <= 0) break;
       std::uint8_t byte = 0;
       SerialRead result = channel_->Read(byte, left);

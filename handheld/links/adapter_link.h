@@ -40,8 +40,8 @@ enum class AdapterStartFailure {
 
 class AdapterLink : public Link {
  public:
-  // device names the port in messages.
-  AdapterLink(std::unique_ptr<SerialChannel> channel, std::string device);
+  // device names the port in messages; every deadline is read on clock.
+  AdapterLink(std::unique_ptr<SerialChannel> channel, std::string device, Clock& clock);
 
   // Gets in step with the board, checks its version and waits for the
   // handheld. message is the whole line to show when it fails.
@@ -69,6 +69,7 @@ class AdapterLink : public Link {
 
   std::unique_ptr<SerialChannel> channel_;
   std::string device_;
+  Clock& clock_;
   std::size_t packet_size_ = 0;
   // Set once the board's state is unknown (a time-out, a reply out of place,
   // the port gone): every later call answers it again rather than reading the

@@ -54,7 +54,7 @@ AdapterOpening OpenAdapter(const std::string& path) {
   AdapterOpening opening;
   int errno_value = 0;
   std::string reason;
-  std::unique_ptr<SerialPort> port = SerialPort::Open(path, errno_value, reason);
+  std::unique_ptr<SerialPort> port = SerialPort::Open(path, errno_value, reason, SystemClock());
   if (!port) {
     opening.failure = AdapterOpenFailure::kPort;
     opening.message = reason == "in use" ? PortInUseLine(path, {true, LikelySerialPortHolder()})
@@ -62,7 +62,7 @@ AdapterOpening OpenAdapter(const std::string& path) {
     opening.status = {LinkError::kPortClosed, opening.message};
     return opening;
   }
-  auto link = std::make_unique<AdapterLink>(std::move(port), path);
+  auto link = std::make_unique<AdapterLink>(std::move(port), path, SystemClock());
   switch (link->Start(opening.status, opening.message)) {
     case AdapterStartFailure::kNone:
       opening.link = std::move(link);

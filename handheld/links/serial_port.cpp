@@ -19,17 +19,17 @@ namespace {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
-int MillisecondsLeft(Deadline deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+int MillisecondsLeft(Deadline deadline, Clock& clock) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock.Now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
 // Waits for events on fd until deadline; the events that came, 0 on time-out,
 // -1 on a failed poll.
-int PollUntil(int fd, short events, Deadline deadline) {
+int PollUntil(int fd, short events, Deadline deadline, Clock& clock) {
   for (;;) {
     pollfd entry{fd, events, 0};
-    int ready = poll(&entry, 1, MillisecondsLeft(deadline));
+    int ready = poll(&entry, 1, MillisecondsLeft(deadline, clock));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return -1;
     return ready == 0 ? 0 : entry.revents;
@@ -71,7 +71,7 @@ bool IsPseudoTerminal(int fd) {
 }  // namespace
 
 std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, int& errno_value, std::string& reason,
-                                             ExclusiveMode exclusive) {
+                                             Clock& clock, ExclusiveMode exclusive) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     errno_value = errno;
@@ -91,7 +91,7 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, int& errno
     return nullptr;
   }
   bool exclusive_mode = (exclusive == ExclusiveMode::kAlways || !IsPseudoTerminal(fd)) && ioctl(fd, TIOCEXCL) == 0;
-  return std::unique_ptr<SerialPort>(new SerialPort(fd, exclusive_mode));
+  return std::unique_ptr<SerialPort>(new SerialPort(fd, exclusive_mode, clock));
 }
 
 SerialPort::~SerialPort() {
@@ -104,7 +104,7 @@ SerialRead SerialPort::Read(std::uint8_t& byte, std::chrono::milliseconds wait) 
     byte = buffer_[next_++];
     return SerialRead::kByte;
   }
-  Deadline deadline = std::chrono::steady_clock::now() + wait;
+  Deadline deadline = clock_.Now() + wait;
   for (;;) {
     ssize_t count = read(fd_, buffer_, sizeof buffer_);
     if (count > 0) {
@@ -117,7 +117,7 @@ SerialRead SerialPort::Read(std::uint8_t& byte, std::chrono::milliseconds wait) 
     if (count == 0) return SerialRead::kClosed;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return SerialRead::kClosed;
-    int events = PollUntil(fd_, POLLIN, deadline);
+    int events = PollUntil(fd_, POLLIN, deadline, clock_);
     if (events == 0) return SerialRead::kTimeout;
     if (events < 0 || (events & POLLNVAL)) return SerialRead::kClosed;
     // POLLHUP or POLLERR: the read says whether anything is left.
@@ -133,7 +133,7 @@ bool SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::millise
     }
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    int events = PollUntil(fd_, POLLOUT, std::chrono::steady_clock::now() + wait);
+    int events = PollUntil(fd_, POLLOUT, clock_.Now() + wait, clock_);
     if (events <= 0 || (events & (POLLHUP | POLLERR | POLLNVAL))) return false;
   }
   return true;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "link.h"
 #include "serial_channel.h"
 
 namespace handheld {
@@ -24,8 +25,9 @@ class SerialPort : public SerialChannel {
   // Opens and sets up path. On failure nullptr, with errno_value and what
   // failed in reason ("cannot open", "in use" when another opening has the
   // lock, or "cannot set up").
+  // Its waits end by clock.
   static std::unique_ptr<SerialPort> Open(const std::string& path, int& errno_value, std::string& reason,
-                                          ExclusiveMode exclusive = ExclusiveMode::kRealDevices);
+                                          Clock& clock, ExclusiveMode exclusive = ExclusiveMode::kRealDevices);
   ~SerialPort() override;
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
@@ -35,10 +37,11 @@ class SerialPort : public SerialChannel {
   void DiscardInput() override;
 
  private:
-  SerialPort(int fd, bool exclusive) : fd_(fd), exclusive_(exclusive) {}
+  SerialPort(int fd, bool exclusive, Clock& clock) : fd_(fd), exclusive_(exclusive), clock_(clock) {}
 
   int fd_;
   bool exclusive_;  // cleared again before closing: the mode outlives the opening
+  Clock& clock_;
   // Bytes read from the device ahead of the caller.
   std::uint8_t buffer_[256];
   std::size_t buffered_ = 0;

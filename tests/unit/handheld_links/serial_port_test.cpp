@@ -39,7 +39,7 @@ class SerialPortTest : public ::testing::Test {
   std::unique_ptr<SerialPort> Open() {
     int errno_value = 0;
     std::string reason;
-    auto port = SerialPort::Open(device_, errno_value, reason);
+    auto port = SerialPort::Open(device_, errno_value, reason, handheld::SystemClock());
     EXPECT_NE(port, nullptr) << reason << ": " << errno_value;
     return port;
   }
@@ -111,7 +111,7 @@ TEST_F(SerialPortTest, ASecondOpeningIsRefusedAsInUseUntilTheFirstIsClosed) {
   ASSERT_NE(first, nullptr);
   int errno_value = 0;
   std::string reason;
-  EXPECT_EQ(SerialPort::Open(device_, errno_value, reason), nullptr);
+  EXPECT_EQ(SerialPort::Open(device_, errno_value, reason, handheld::SystemClock()), nullptr);
   EXPECT_EQ(reason, "in use");
   EXPECT_TRUE(SerialPortHolder(device_).held);
   first.reset();
@@ -140,7 +140,7 @@ TEST_F(SerialPortTest, ExclusiveModeKeepsOthersOutUntilClosedAndIsNotTakenOnAPse
   for (Case c : {Case{ExclusiveMode::kRealDevices, 0}, Case{ExclusiveMode::kAlways, 1}}) {
     int errno_value = 0;
     std::string reason;
-    auto port = SerialPort::Open(device_, errno_value, reason, c.mode);
+    auto port = SerialPort::Open(device_, errno_value, reason, handheld::SystemClock(), c.mode);
     ASSERT_NE(port, nullptr) << reason;
     EXPECT_EQ(others_may_open(), c.while_open);
     port.reset();

@@ -1,6 +1,7 @@
 // The adapter link against the simulated board on a pseudo-terminal: the
 // serial set-up, getting in step, the block commands, the board's refusals,
-// a silent and an unplugged board.
+// an unplugged board. The deadlines are tested on the fake clock
+// (handheld_links/adapter_deadlines_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@ using handheld::AdapterOpenFailure;
 using handheld::AdapterOpening;
 using handheld::LinkError;
 using handheld::LinkStatus;
-using Clock = std::chrono::steady_clock;
 
 // A handheld that hands back each block it was given; with nothing to give it
 // does not answer, which the board reports as NAK 1.
@@ -115,11 +115,9 @@ TEST_F(AdapterLinkTest, ABlockLongerThanWantedIsStoppedWithCan) {
   ASSERT_NE(opening.link, nullptr) << opening.message;
   ASSERT_TRUE(opening.link->SendBlock(Pattern(5000)).ok());
   Bytes back;
-  auto started = Clock::now();
   LinkStatus status = opening.link->ReceiveBlock(back, 1000);
   EXPECT_EQ(status.error, LinkError::kTransmission);
   EXPECT_NE(status.detail.find("longer than 1000"), std::string::npos) << status.detail;
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
   // The board ended the block on CAN (NAK 2), so the next one comes through.
   Bytes block = Pattern(300);
   ASSERT_TRUE(opening.link->SendBlock(block).ok());
@@ -220,30 +218,6 @@ TEST_F(AdapterLinkTest, AnotherFirmwareNamesTheOneToFlash) {
   EXPECT_NE(opening.message.find("flash the adapter firmware 1.2"), std::string::npos) << opening.message;
 }
 
-TEST_F(AdapterLinkTest, ASilentBoardIsGivenTenSynsAndThenNamed) {
-  BoardFaults faults;
-  faults.silent = true;
-  auto started = Clock::now();
-  AdapterOpening opening = Open(faults);
-  auto took = Clock::now() - started;
-  EXPECT_EQ(opening.failure, AdapterOpenFailure::kBoard);
-  EXPECT_NE(opening.message.find("does not answer"), std::string::npos) << opening.message;
-  EXPECT_NE(opening.message.find("the adapter firmware 1.2"), std::string::npos) << opening.message;
-  EXPECT_GE(took, std::chrono::milliseconds(9500));
-  EXPECT_LT(took, std::chrono::seconds(12));
-}
-
-TEST_F(AdapterLinkTest, ABoardSilentAfterSynFailsWithinTheDeadline) {
-  BoardFaults faults;
-  faults.silent_after_sync = true;
-  auto started = Clock::now();
-  AdapterOpening opening = Open(faults);
-  EXPECT_EQ(opening.failure, AdapterOpenFailure::kHandheld);
-  EXPECT_EQ(opening.status.error, LinkError::kNotResponding);
-  EXPECT_NE(opening.message.find("did not answer in time"), std::string::npos) << opening.message;
-  EXPECT_LT(Clock::now() - started, handheld::kBoardOwnAnswerWait + std::chrono::seconds(1));
-}
-
 TEST_F(AdapterLinkTest, ABoardUnpluggedInTheMiddleOfABlockIsReportedAtOnce) {
   for (Step step : {Step::kSendPacket, Step::kReceiveMiddle}) {
     SCOPED_TRACE(static_cast<int>(step));
@@ -252,13 +226,11 @@ TEST_F(AdapterLinkTest, ABoardUnpluggedInTheMiddleOfABlockIsReportedAtOnce) {
     faults.unplug_block = step == Step::kSendPacket ? 0 : 1;
     AdapterOpening opening = Open(faults);
     ASSERT_NE(opening.link, nullptr) << opening.message;
-    auto started = Clock::now();
     LinkStatus status = opening.link->SendBlock(Pattern(3000));
     Bytes back;
     if (status.ok()) status = opening.link->ReceiveBlock(back, 65535);
     EXPECT_EQ(status.error, LinkError::kPortClosed);
     EXPECT_NE(status.detail.find("went away"), std::string::npos) << status.detail;
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
     EXPECT_TRUE(back.empty());
     // The link stays failed rather than read on.
     EXPECT_EQ(opening.link->ReceiveBlock(back, 65535).error, LinkError::kPortClosed);
