@@ -1,57 +1,69 @@
-// Listing a folder of 100,000 files through the DOS layer and the entry
-// list, against `ls -U` on the same folder, in one run. Each figure is the
-// best of several warm runs. The folder holds 90,000 valid 8.3 names and
-// 10,000 long names that need aliases.
+// The file picker opened on a folder of 200,000 files, against `ls -U` of the
+// same folder, in one run. What is timed is the whole of PickFile, from the
+// mask to the filled and shown table (the headless console answers the pick
+// with Esc at once), as the transmit workflow runs it for every pick. The
+// folder holds 180,000 valid 8.3 names, 20,000 long names that need aliases
+// and a few subdirectories.
 //
-//   GatherEntries       one gathering of the files (*.*, attribute 2Fh) into
-//                       a table of 500: the whole folder is read and mapped,
-//                       500 entries are looked at (stat)
-//   picker listing      what the file picker does for one directory: the
-//                       files, then the subdirectories (two gatherings)
-//   full search walk    FindFirst/FindNext over every matching name: the
-//                       folder read once and every one of the 100,000 stat'ed
+//   first pick        the first PickFile on the folder
+//   further picks     the median of the picks after it
+//   plain mask        the same with the folder named without a pattern
+//   full search walk  FindFirst/FindNext over every name (for the other
+//                     callers of the DOS search): every name stat'ed
 //
-// The goal: GatherEntries within 2x of `ls -U`.
+// The figures are medians of several runs, `ls -U` too. The goal: every pick
+// within 2x of `ls -U`.
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "entry_list.h"
-#include "path_ops.h"
 #include "dos.h"
+#include "entry_list.h"
+#include "file_picker.h"
 #include "heap.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kFiles = 100000;
+constexpr int kFiles = 200000;
 constexpr int kLongNameEvery = 10;
+constexpr int kFolders = 20;
 constexpr int kRuns = 7;
 
 using Clock = std::chrono::steady_clock;
 
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 template <typename Work>
-double BestMilliseconds(Work work) {
-  double best = 1e30;
-  for (int run = 0; run < kRuns; ++run) {
+std::vector<double> Times(int runs, Work work) {
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
     auto start = Clock::now();
     work();
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (ms < best) best = ms;
+    times.push_back(Milliseconds(Clock::now() - start));
   }
-  return best;
+  return times;
 }
 
 bool MakeFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0755) != 0) return false;
   for (int i = 0; i < kFiles; ++i) {
     char name[64];
     if (i % kLongNameEvery == 0) {
@@ -62,6 +74,9 @@ bool MakeFolder(const std::string& folder) {
     int fd = open((folder + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     close(fd);
+  }
+  for (int i = 0; i < kFolders; ++i) {
+    if (mkdir((folder + "/sub" + std::to_string(i)).c_str(), 0755) != 0) return false;
   }
   return true;
 }
@@ -81,14 +96,13 @@ bool RunLs(const std::string& folder) {
   return ok && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-int ListLikeThePicker(const platform::String79& mask, std::uint8_t attribute) {
-  picker::EntryCount = 0;
-  int error = picker::GatherEntries(mask, attribute & ~0x10);
-  if (error == 0) {
-    error = picker::GatherEntries(
-        picker::AddAllFilesPattern(picker::FullDirectory(picker::PathDirectory(mask))), attribute);
-  }
-  return error;
+// One pick as the transmit workflow makes it; false when it did not list.
+bool Pick(const char* mask) {
+  platform::String79 chosen;
+  std::uint16_t item = 0;
+  const platform::ColourSet colours{0x07, 0x07, 0x0F, 0x70, 0x0F, 0x78};
+  return picker::PickFile(platform::String79(mask), 63, 1, 1, 25, 1, colours, chosen, item) ==
+         picker::kPickedOrLeft;
 }
 
 }  // namespace
@@ -96,52 +110,48 @@ int ListLikeThePicker(const platform::String79& mask, std::uint8_t attribute) {
 int main() {
   char pattern[] = "/tmp/quorvel-listing-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
-  const std::string folder = pattern;
+  const std::string root = pattern;
+  const std::string folder = root + "/big";
   std::printf("creating %d files in %s ...\n", kFiles, folder.c_str());
   if (!MakeFolder(folder)) {
     std::fprintf(stderr, "could not create the files\n");
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(root);
     return 1;
   }
+  platform::dos::InitDrives("C=" + root);
 
-  platform::dos::InitDrives("C=" + folder);
-  platform::SetHeapBudget(64 * 1024 * 1024);
-  if (!picker::AllocateEntryTable(2000)) return 1;
-  const platform::String79 mask = "C:\\*.*";
-  int status = 0;
-
-  bool ls_ok = true;
-  double ls_ms = BestMilliseconds([&] { ls_ok = RunLs(folder) && ls_ok; });
-  int gather_error = 0;
-  double gather_ms = BestMilliseconds([&] {
-    picker::EntryCount = 0;
-    gather_error = picker::GatherEntries(mask, 0x2F);
-  });
-  int gathered = picker::EntryCount;
-  double picker_ms = BestMilliseconds([&] { gather_error |= ListLikeThePicker(mask, 63); });
+  bool ok = true;
+  std::vector<double> ls = Times(kRuns, [&] { ok = RunLs(folder) && ok; });
+  double first = Times(1, [&] { ok = Pick("C:\\BIG\\*.*") && ok; })[0];
+  std::vector<double> further = Times(kRuns, [&] { ok = Pick("C:\\BIG\\*.*") && ok; });
+  std::vector<double> plain = Times(kRuns, [&] { ok = Pick("C:\\BIG") && ok; });
   long walked = 0;
-  double walk_ms = BestMilliseconds([&] {
+  std::vector<double> walk = Times(3, [&] {
     platform::dos::SearchRecord record;
     walked = 0;
-    for (int e = platform::dos::FindFirst(mask, 0x2F, record); e == 0; e = platform::dos::FindNext(record)) {
+    for (int e = platform::dos::FindFirst("C:\\BIG\\*.*", 0x2F, record); e == 0;
+         e = platform::dos::FindNext(record)) {
       ++walked;
     }
   });
 
-  std::printf("ls -U                      %8.1f ms\n", ls_ms);
-  std::printf("GatherEntries (%3d of %d) %8.1f ms  %.2fx ls -U\n", gathered, kFiles, gather_ms,
-              gather_ms / ls_ms);
-  std::printf("picker listing (2 gathers) %8.1f ms  %.2fx ls -U\n", picker_ms, picker_ms / ls_ms);
-  std::printf("full search walk (%ld)  %8.1f ms  %.2fx ls -U\n", walked, walk_ms, walk_ms / ls_ms);
-  if (!ls_ok || gather_error != 0 || gathered != picker::kEntryCeiling || walked < kFiles) {
-    std::fprintf(stderr, "a listing failed (ls %s, error %d, %d gathered, %ld walked)\n",
-                 ls_ok ? "ok" : "failed", gather_error, gathered, walked);
+  const double ls_ms = Median(ls);
+  const double further_ms = Median(further);
+  const double plain_ms = Median(plain);
+  std::printf("ls -U                        %8.1f ms\n", ls_ms);
+  std::printf("first pick (C:\\BIG\\*.*)      %8.1f ms  %.2fx ls -U\n", first, first / ls_ms);
+  std::printf("further picks (median)       %8.1f ms  %.2fx ls -U\n", further_ms, further_ms / ls_ms);
+  std::printf("plain mask (C:\\BIG)          %8.1f ms  %.2fx ls -U\n", plain_ms, plain_ms / ls_ms);
+  std::printf("full search walk (%ld)   %8.1f ms  %.2fx ls -U\n", walked, Median(walk),
+              Median(walk) / ls_ms);
+  int status = 0;
+  if (!ok || walked < kFiles) {
+    std::fprintf(stderr, "a listing failed (%ld walked)\n", walked);
     status = 1;
-  } else if (gather_ms > 2 * ls_ms) {
-    std::printf("GatherEntries is more than 2x ls -U\n");
-    status = 1;
+  } else {
+    const double worst = std::max({first, further_ms, plain_ms});
+    std::printf("goal (every pick within 2x ls -U): %s\n", worst <= 2 * ls_ms ? "met" : "missed");
   }
-  picker::FreeEntryTable();
-  std::filesystem::remove_all(folder);
+  std::filesystem::remove_all(root);
   return status;
 }

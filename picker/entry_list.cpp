@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "entry_list.h"
 #include "path_ops.h"
@@ -22,9 +23,6 @@ constexpr int kSizeWidth = 8;
 constexpr int kDateStart = 12;
 constexpr int kTimeStart = 22;
 constexpr int kDetailsWidth = 28;
-
-// One search record serves every search.
-dos::SearchRecord search;
 
 // Writes text into details from position on; what would fall beyond the
 // details' length (never more than their capacity) is left out.
@@ -57,7 +55,7 @@ std::string SizeField(std::uint32_t size) {
   return std::string(kSizeWidth - text.size(), ' ') + text;
 }
 
-void FillRecord(Entry& entry, const dos::SearchRecord& found, std::string_view name) {
+void FillRecord(Entry& entry, const dos::FoundEntry& found, std::string_view name) {
   entry.Attr = found.attr;
   entry.Name = name;
   while (entry.Name.Length() < kEntryNameWidth) entry.Name += ' ';
@@ -80,26 +78,17 @@ void FillRecord(Entry& entry, const dos::SearchRecord& found, std::string_view n
 
 }  // namespace
 
-int GatherEntries(std::string_view mask, std::uint8_t attribute) {
-  // A full table takes nothing more: the search would only read the folder
-  // again (the picker gathers the files after the subdirectories).
-  if (EntryCount >= MaxEntries) return 0;
-  int error = dos::FindFirst(mask.substr(0, kLongestMask), attribute, search);
-  while (error == 0 && EntryCount < MaxEntries) {
-    const bool skip = (search.attr & dos::kVolumeLabel) != 0 ||
-                      (search.attr & dos::kDirectory) != (attribute & dos::kDirectory) ||
-                      search.name == ".";
-    if (!skip) {
-      platform::ShortString<12> name = search.name;
-      if ((search.attr & dos::kDirectory) == 0) name = LowerCase(name);
-      ++EntryCount;
-      FillRecord(EntryTable[EntryCount], search, name);
-    }
-    error = dos::FindNext(search);
+int GatherListing(std::string_view mask, std::uint8_t attribute) {
+  EntryCount = 0;
+  std::vector<dos::FoundEntry> listed;
+  int error = dos::ListFolder(mask.substr(0, kLongestMask), attribute, MaxEntries, listed);
+  for (dos::FoundEntry& found : listed) {
+    platform::ShortString<12> name = found.name;
+    if ((found.attr & dos::kDirectory) == 0) name = LowerCase(name);
+    ++EntryCount;
+    FillRecord(EntryTable[EntryCount], found, name);
   }
-  search = dos::SearchRecord{};  // a full table leaves the rest of the folder behind
-  if (error == dos::kPathNotFound || error == dos::kNoMoreFiles) return 0;
-  return error;
+  return error == dos::kPathNotFound ? 0 : error;
 }
 
 std::uint16_t FirstFileItem() {

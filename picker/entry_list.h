@@ -47,10 +47,13 @@ extern std::uint16_t EntryCount;
 bool AllocateEntryTable(std::uint32_t window_cells);
 void FreeEntryTable();
 
-// Adds the entries that a search for mask with attribute finds: no volume
-// label, no ".", only entries whose directory bit is the attribute's, files
-// in lower case. Answers the search's DOS error; 3 and 18 count as 0.
-int GatherEntries(std::string_view mask, std::uint8_t attribute);
+// Fills the table with one directory's listing, read in one pass: with the
+// directory bit in attribute every subdirectory first (".." too, below a
+// root), so that a folder with more files than the table holds still lets
+// the user out of it and into its subdirectories; then the files that mask
+// matches, in lower case, until the table is full. Answers the DOS error of
+// the listing; a missing directory counts as an empty one.
+int GatherListing(std::string_view mask, std::uint8_t attribute);
 // Sorts records first..last: directories before files, each group by name.
 void SortEntries(std::uint16_t first, std::uint16_t last);
 // The first record that is not a directory; 1 when there is none.

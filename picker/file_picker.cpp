@@ -39,34 +39,15 @@ std::uint16_t FromSearchError(int error) {
   return static_cast<std::uint16_t>(error);
 }
 
-// True when name (no wildcards) is a directory: never "a new file".
-bool NamesDirectory(const String79& name) {
-  platform::dos::SearchRecord record;
-  constexpr std::uint8_t kEveryKind = 0x16;  // hidden, system and directories too
-  return platform::dos::FindFirst(name.View(), kEveryKind, record) == 0 &&
-         (record.attr & kDirectoryBit) != 0;
-}
-
-// A mask without wildcards: a directory that has entries goes on to the
-// listing (answers -1); anything else ends the call with its result.
-int CheckPlainMask(const String79& working, const String79& current, std::uint8_t attribute,
-                   String79& chosen_name) {
-  platform::dos::SearchRecord record;
-  int error = platform::dos::FindFirst(current.View(), attribute, record);
-  if (error == 0) return -1;
-  if (error == platform::dos::kPathNotFound) {
-    int named = platform::dos::FindFirst(working.View(), attribute, record);
-    if (named == platform::dos::kPathNotFound) return kPathNotFound;
-    if (named == platform::dos::kAccessDenied) return kAccessDenied;
-  } else if (error == platform::dos::kNoMoreFiles) {
-    char last = working[working.Length() - 1];
-    if (last == ':' || last == '\\') return kNoMatchingFiles;
-  } else {
-    return FromSearchError(error);
-  }
-  // A directory with nothing to list (the caller asked for no
-  // subdirectories) is no new file.
-  if (NamesDirectory(working)) return kNoMatchingFiles;
+// A mask without wildcards: a directory goes on to the listing (answers
+// -1), learnt from the mask's own entry without reading the directory;
+// anything else ends the call with its result.
+int CheckPlainMask(const String79& working, String79& chosen_name) {
+  std::uint8_t attr = 0;
+  int error = platform::dos::GetAttributes(working.View(), attr);
+  if (error == 0 && (attr & kDirectoryBit) != 0) return -1;
+  if (error == platform::dos::kPathNotFound) return kPathNotFound;
+  if (error != 0 && error != platform::dos::kFileNotFound) return FromSearchError(error);
   // The mask names one file: it is returned when it can be opened for
   // reading and writing, and reported as new otherwise.
   String79 full_name;
@@ -103,7 +84,7 @@ std::uint16_t PickFile(const String79& mask, std::uint8_t attribute, std::uint8_
   String79 working = UpperCase(mask);
   String79 current = AddAllFilesPattern(working);
   if (!working.Empty() && !HasWildcards(working)) {
-    int checked = CheckPlainMask(working, current, attribute, chosen_name);
+    int checked = CheckPlainMask(working, chosen_name);
     if (checked >= 0) return static_cast<std::uint16_t>(checked);
   }
 
@@ -126,15 +107,7 @@ std::uint16_t PickFile(const String79& mask, std::uint8_t attribute, std::uint8_
       break;
     }
 
-    // The subdirectories (with "..") first, then the files until the table
-    // is full: a folder with more files than the table holds must still
-    // let the user out of it and into its subdirectories.
-    EntryCount = 0;
-    int error = 0;
-    if ((attribute & kDirectoryBit) != 0) {
-      error = GatherEntries(AddAllFilesPattern(full_directory), attribute);
-    }
-    if (error == 0) error = GatherEntries(current, attribute & ~kDirectoryBit);
+    int error = GatherListing(current, attribute);
     if (error != 0) {
       result = FromSearchError(error);
       break;

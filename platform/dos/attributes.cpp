@@ -1,5 +1,6 @@
 // Attribute bytes and packed dates for host entries.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,6 +38,35 @@ std::uint8_t AttributesOf(const struct stat& info, std::string_view host_name,
   if (host_name.starts_with('.')) attr |= kHidden;
   if (IsReadOnly(info, host_path)) attr |= kReadOnly;
   return attr;
+}
+
+std::uint32_t DosSize(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return 0;
+  return info.st_size >= static_cast<off_t>(kSaturatedSize) ? kSaturatedSize
+                                                            : static_cast<std::uint32_t>(info.st_size);
+}
+
+std::uint8_t KnownAttributes(const NameEntry& entry) {
+  std::uint8_t known = entry.host_name.starts_with('.') ? kHidden : 0;
+  switch (entry.type) {
+    case DT_DIR:
+      known |= kDirectory;
+      break;
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK:
+      known |= kSystem;
+      break;
+    default:
+      break;
+  }
+  return known;
+}
+
+bool AttributesAllowed(std::uint8_t entry_attr, std::uint8_t search_attr) {
+  constexpr std::uint8_t kFoundOnlyWithBit = kHidden | kSystem | kDirectory;
+  return (entry_attr & kFoundOnlyWithBit & ~search_attr) == 0;
 }
 
 void PackDateTime(std::time_t when, std::uint16_t& date, std::uint16_t& time) {

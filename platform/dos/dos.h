@@ -161,6 +161,31 @@ struct SearchRecord {
 int FindFirst(std::string_view mask, std::uint8_t attr, SearchRecord& record);
 int FindNext(SearchRecord& record);
 
+// What a listing reports of one entry, as a search record does.
+struct FoundEntry {
+  std::uint8_t attr = 0;
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint32_t size = 0;
+  std::string name;  // 8.3 DOS name
+};
+
+// The entries of mask's folder as a file picker lists them, from one reading
+// of the folder: when attr has 10h, its subdirectories first ("..", below a
+// drive's root, then every subdirectory in folder order, whatever the
+// pattern); then, in folder order, the other entries that a search for mask
+// with attr finds; never "." or a volume label; at most limit in all. Only
+// the entries that may be directories (a link, or a type the host did not
+// tell) and those put in found are looked at. Errors as FindFirst's, but
+// nothing found is no error.
+int ListFolder(std::string_view mask, std::uint8_t attr, std::size_t limit, std::vector<FoundEntry>& found);
+
+// Service 43h, reading: the attribute byte of the entry a name (no
+// wildcards) stands for; a name that ends in a separator, a drive alone,
+// "." or ".." names a directory. 2 when there is no such entry, 3 for a
+// missing directory on the way, 5 for a folder that may not be read.
+int GetAttributes(std::string_view name, std::uint8_t& attr);
+
 // --- Files ----------------------------------------------------------------
 
 constexpr int kOpenRead = 0;

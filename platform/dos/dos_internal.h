@@ -67,6 +67,15 @@ std::uint8_t AttributesOf(const struct stat& info, std::string_view host_name,
 // True when the entry may not be written: the process lacks write access, or
 // its mode has no write bit for anyone (see the comment in attributes.cpp).
 bool IsReadOnly(const struct stat& info, const std::string& host_path);
+// The size a DOS entry shows: a regular file's, saturated at kSaturatedSize;
+// 0 for everything else.
+std::uint32_t DosSize(const struct stat& info);
+// The bits that a host name and its d_type already tell (hidden, directory,
+// system); links and unknown types are decided by stat.
+std::uint8_t KnownAttributes(const NameEntry& entry);
+// Normal, read-only and archive entries are always found; hidden, system and
+// directory entries only when the search attribute has their bit.
+bool AttributesAllowed(std::uint8_t entry_attr, std::uint8_t search_attr);
 // Modification time as a DOS date and time in local time, clamped to 1980-2107.
 void PackDateTime(std::time_t when, std::uint16_t& date, std::uint16_t& time);
 

@@ -3,10 +3,7 @@
 // (known from the name and the host's d_type) the search attribute allows,
 // and looks further (stat) only at each entry it reports.
 
-#include <dirent.h>
-
 #include <cerrno>
-
 #include <cstdint>
 #include <string>
 
@@ -15,34 +12,6 @@
 namespace platform::dos {
 
 namespace {
-
-// Normal, read-only and archive entries are always found; these only when
-// the search attribute has their bit.
-constexpr std::uint8_t kFoundOnlyWithBit = kHidden | kSystem | kDirectory;
-
-bool AttributesAllowed(std::uint8_t entry_attr, std::uint8_t search_attr) {
-  return (entry_attr & kFoundOnlyWithBit & ~search_attr) == 0;
-}
-
-// The bits that the name and d_type already tell; links and unknown types
-// are decided when they are reported.
-std::uint8_t KnownAttributes(const NameEntry& entry) {
-  std::uint8_t known = entry.host_name.starts_with('.') ? kHidden : 0;
-  switch (entry.type) {
-    case DT_DIR:
-      known |= kDirectory;
-      break;
-    case DT_FIFO:
-    case DT_SOCK:
-    case DT_CHR:
-    case DT_BLK:
-      known |= kSystem;
-      break;
-    default:
-      break;
-  }
-  return known;
-}
 
 std::string LastComponent(const std::string& folder) {
   std::size_t cut = folder.find_last_of('/');
@@ -57,12 +26,7 @@ std::string ParentFolder(const std::string& folder) {
 
 void Report(SearchRecord& record, const struct stat& info, std::uint8_t attr, std::string name) {
   record.attr = attr;
-  record.size = 0;
-  if (S_ISREG(info.st_mode)) {
-    record.size = info.st_size >= static_cast<off_t>(kSaturatedSize)
-                      ? kSaturatedSize
-                      : static_cast<std::uint32_t>(info.st_size);
-  }
+  record.size = DosSize(info);
   PackDateTime(info.st_mtime, record.date, record.time);
   record.name = std::move(name);
 }

@@ -43,14 +43,7 @@ class EntryList : public ::testing::Test {
   // One directory as the file picker lists it: every subdirectory, then the
   // files by the mask.
   int ListLikeThePicker(const std::string& mask, std::uint8_t attribute = kPickerAttribute) {
-    EntryCount = 0;
-    int error = 0;
-    if ((attribute & kDirectoryBit) != 0) {
-      platform::String79 directory = picker::FullDirectory(picker::PathDirectory(mask));
-      error = picker::GatherEntries(picker::AddAllFilesPattern(directory), attribute);
-    }
-    if (error == 0) error = picker::GatherEntries(mask, attribute & ~kDirectoryBit);
-    return error;
+    return picker::GatherListing(mask, attribute);
   }
 
   std::vector<std::string> Names() {
@@ -268,8 +261,7 @@ TEST_F(EntryList, HiddenAndSystemOnlyWithTheirBitsAndNeverALabel) {
   EXPECT_EQ(record.attr, dos::kVolumeLabel);
 }
 
-// A full table ends a gathering: the files beyond it are not listed, and a
-// gathering into a full table adds nothing.
+// A full table ends a gathering: the files beyond it are not listed.
 TEST_F(EntryList, CeilingOf500EndsTheGathering) {
   for (int i = 0; i < 520; ++i) root_.File("f" + std::to_string(i) + ".txt");
   root_.Folder("Sub1");
@@ -280,8 +272,10 @@ TEST_F(EntryList, CeilingOf500EndsTheGathering) {
   EXPECT_EQ(EntryCount, 500);
   EXPECT_EQ((std::set<std::string>{Names()[0], Names()[1]}), (std::set<std::string>{"SUB1", "SUB2"}));
   for (std::uint16_t i = 3; i <= EntryCount; ++i) EXPECT_EQ(EntryTable[i].Attr & kDirectoryBit, 0) << i;
-  EXPECT_EQ(picker::GatherEntries("C:\\*.*", kPickerAttribute), 0);
-  EXPECT_EQ(EntryCount, 500);
+  // A listing fills the table afresh: the same listing again is the same 500.
+  std::vector<std::string> first = Names();
+  EXPECT_EQ(picker::GatherListing("C:\\*.*", kPickerAttribute), 0);
+  EXPECT_EQ(Names(), first);
 }
 
 TEST_F(EntryList, TableSizedFromTheHeap) {
@@ -322,7 +316,7 @@ TEST_F(EntryList, TableSizedFromTheHeap) {
 TEST_F(EntryList, DriveWithoutDiskAnswers152) {
   ASSERT_TRUE(picker::AllocateEntryTable(1000));
   EntryCount = 0;
-  EXPECT_EQ(picker::GatherEntries("A:\\*.*", kPickerAttribute & ~kDirectoryBit), 152);
+  EXPECT_EQ(picker::GatherListing("A:\\*.*", kPickerAttribute & ~kDirectoryBit), 152);
   EXPECT_EQ(EntryCount, 0);
 }
 
