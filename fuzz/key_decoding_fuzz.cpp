@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "key_sequences.h"
+#include "key_decoding.h"
 #include "keys.h"
 
 namespace {

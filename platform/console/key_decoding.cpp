@@ -1,55 +1,55 @@
 #include "key_decoding.h"
 
-#include <curses.h>
-
+#include <cstring>
 #include <iterator>
 
 #include "cp437.h"
-#include "key_sequences.h"
 #include "keys.h"
 
 namespace platform {
 
 namespace {
 
-struct FunctionKey {
-  int curses_key;
-  std::uint16_t pc_key;
+constexpr std::uint8_t kEscByte = 0x1B;
+
+// xterm in both cursor-key modes, the VT220 forms that rxvt and the Linux
+// console share, rxvt's own Home and End, the Linux console's F1 to F5, and
+// the Ctrl forms of xterm (modifier 5) and rxvt (final '^', SS3 small letters).
+constexpr KeySequence kTable[] = {
+    {"\x1b[A", key::kUp},        {"\x1b[B", key::kDown},      {"\x1b[C", key::kRight},
+    {"\x1b[D", key::kLeft},      {"\x1bOA", key::kUp},        {"\x1bOB", key::kDown},
+    {"\x1bOC", key::kRight},     {"\x1bOD", key::kLeft},      {"\x1b[H", key::kHome},
+    {"\x1b[F", key::kEnd},       {"\x1bOH", key::kHome},      {"\x1bOF", key::kEnd},
+    {"\x1b[1~", key::kHome},     {"\x1b[4~", key::kEnd},      {"\x1b[7~", key::kHome},
+    {"\x1b[8~", key::kEnd},      {"\x1b[2~", key::kIns},      {"\x1b[3~", key::kDel},
+    {"\x1b[5~", key::kPgUp},     {"\x1b[6~", key::kPgDn},     {"\x1b[Z", key::kShiftTab},
+
+    {"\x1bOP", key::kF1},     {"\x1bOQ", key::kF2},     {"\x1bOR", key::kF3},
+    {"\x1bOS", key::kF4},     {"\x1b[11~", key::kF1},   {"\x1b[12~", key::kF2},
+    {"\x1b[13~", key::kF3},   {"\x1b[14~", key::kF4},   {"\x1b[[A", key::kF1},
+    {"\x1b[[B", key::kF2},    {"\x1b[[C", key::kF3},    {"\x1b[[D", key::kF4},
+    {"\x1b[[E", key::kF5},    {"\x1b[15~", key::kF5},   {"\x1b[17~", key::kF6},
+    {"\x1b[18~", key::kF7},   {"\x1b[19~", key::kF8},   {"\x1b[20~", key::kF9},
+    {"\x1b[21~", key::kF10},  {"\x1b[23~", key::kF11},  {"\x1b[24~", key::kF12},
+
+    {"\x1b[1;5A", key::kCtrlUp},     {"\x1b[1;5B", key::kCtrlDown},   {"\x1b[1;5C", key::kCtrlRight},
+    {"\x1b[1;5D", key::kCtrlLeft},   {"\x1b[1;5H", key::kCtrlHome},   {"\x1b[1;5F", key::kCtrlEnd},
+    {"\x1b[2;5~", key::kCtrlIns},    {"\x1b[3;5~", key::kCtrlDel},    {"\x1b[5;5~", key::kCtrlPgUp},
+    {"\x1b[6;5~", key::kCtrlPgDn},   {"\x1b[1;5P", key::kCtrlF1},     {"\x1b[1;5Q", key::kCtrlF2},
+    {"\x1b[1;5R", key::kCtrlF3},     {"\x1b[1;5S", key::kCtrlF4},     {"\x1b[15;5~", key::kCtrlF5},
+    {"\x1b[17;5~", key::kCtrlF6},    {"\x1b[18;5~", key::kCtrlF7},    {"\x1b[19;5~", key::kCtrlF8},
+    {"\x1b[20;5~", key::kCtrlF9},    {"\x1b[21;5~", key::kCtrlF10},   {"\x1b[23;5~", key::kCtrlF11},
+    {"\x1b[24;5~", key::kCtrlF12},
+
+    {"\x1bOa", key::kCtrlUp},     {"\x1bOb", key::kCtrlDown},   {"\x1bOc", key::kCtrlRight},
+    {"\x1bOd", key::kCtrlLeft},   {"\x1b[7^", key::kCtrlHome},  {"\x1b[8^", key::kCtrlEnd},
+    {"\x1b[2^", key::kCtrlIns},   {"\x1b[3^", key::kCtrlDel},   {"\x1b[5^", key::kCtrlPgUp},
+    {"\x1b[6^", key::kCtrlPgDn},  {"\x1b[11^", key::kCtrlF1},   {"\x1b[12^", key::kCtrlF2},
+    {"\x1b[13^", key::kCtrlF3},   {"\x1b[14^", key::kCtrlF4},   {"\x1b[15^", key::kCtrlF5},
+    {"\x1b[17^", key::kCtrlF6},   {"\x1b[18^", key::kCtrlF7},   {"\x1b[19^", key::kCtrlF8},
+    {"\x1b[20^", key::kCtrlF9},   {"\x1b[21^", key::kCtrlF10},  {"\x1b[23^", key::kCtrlF11},
+    {"\x1b[24^", key::kCtrlF12},
 };
-
-// Keys with fixed library codes. Keys the PC has but keys.h does not name
-// are written as the BIOS codes themselves.
-constexpr FunctionKey kFunctionKeys[] = {
-    {KEY_UP, key::kUp},         {KEY_DOWN, key::kDown},     {KEY_LEFT, key::kLeft},
-    {KEY_RIGHT, key::kRight},   {KEY_PPAGE, key::kPgUp},    {KEY_NPAGE, key::kPgDn},
-    {KEY_HOME, key::kHome},     {KEY_END, key::kEnd},       {KEY_IC, key::kIns},
-    {KEY_DC, key::kDel},        {KEY_BACKSPACE, key::kBackspace},
-    {KEY_ENTER, key::kEnter},   {KEY_BTAB, 0x0F00},  // Shift-Tab
-    {KEY_F(1), key::kF1},       {KEY_F(2), 0x3C00},         {KEY_F(3), 0x3D00},
-    {KEY_F(4), 0x3E00},         {KEY_F(5), 0x3F00},         {KEY_F(6), 0x4000},
-    {KEY_F(7), 0x4100},         {KEY_F(8), 0x4200},         {KEY_F(9), 0x4300},
-    {KEY_F(10), 0x4400},        {KEY_F(11), 0x8500},        {KEY_F(12), 0x8600},
-};
-
-struct ExtendedKey {
-  const char* capability;
-  std::uint16_t pc_key;
-};
-
-// Keys with Ctrl held ("5" is the xterm modifier for Ctrl), whose codes the
-// library hands out when it reads the terminal description.
-constexpr ExtendedKey kExtendedKeys[] = {
-    {"kLFT5", key::kCtrlLeft}, {"kRIT5", key::kCtrlRight}, {"kHOM5", 0x7700},
-    {"kEND5", 0x7500},         {"kPRV5", 0x8400},          {"kNXT5", 0x7600},
-};
-
-int extended_codes[std::size(kExtendedKeys)] = {};
-
-// The codes of the taught sequences, beside the table; 0 for a sequence the
-// library could not take. Codes of ours lie far above the library's own.
-constexpr int kOwnCodeBase = 0x4000;
-constexpr std::size_t kMaxSequences = 128;
-int sequence_codes[kMaxSequences] = {};
 
 struct ControlByte {
   std::uint8_t byte;
@@ -64,30 +64,85 @@ constexpr ControlByte kControlBytes[] = {
     {0x1C, key::kCtrlBreak},  // Ctrl-\: raw mode gives no signal for it
 };
 
+bool InRange(std::uint8_t byte, std::uint8_t low, std::uint8_t high) { return byte >= low && byte <= high; }
+
+// The length of the UTF-8 character that lead begins, 0 for a byte that
+// cannot begin one.
+std::size_t Utf8Length(std::uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (InRange(lead, 0xC2, 0xDF)) return 2;
+  if (InRange(lead, 0xE0, 0xEF)) return 3;
+  if (InRange(lead, 0xF0, 0xF4)) return 4;
+  return 0;
+}
+
+// How far an escape sequence reaches: its length, 0 when it is unfinished.
+// An invalid byte ends it before that byte, which is then the next key.
+std::size_t EscapeLength(std::span<const std::uint8_t> bytes) {
+  const std::size_t size = bytes.size();
+  if (size < 2) return 0;
+  const std::uint8_t second = bytes[1];
+  if (second == kEscByte) return 1;  // two Escs typed quickly are two Escs
+  if (second == '[') {
+    if (size < 3) return 0;
+    // The Linux console's F1 to F5: ESC [ [ and one letter.
+    if (bytes[2] == '[') return size < 4 ? 0 : 4;
+    // An X10 mouse report: ESC [ M and three raw bytes.
+    if (bytes[2] == 'M') return size < 6 ? 0 : 6;
+    std::size_t i = 2;
+    while (i < size && InRange(bytes[i], 0x30, 0x3F)) ++i;
+    // '$' is rxvt's Shift final, not an intermediate byte.
+    while (i < size && InRange(bytes[i], 0x20, 0x2F) && bytes[i] != '$') ++i;
+    if (i == size) return 0;
+    if (InRange(bytes[i], 0x40, 0x7E) || bytes[i] == '$') return i + 1;
+    return i;
+  }
+  if (second == 'O') {
+    std::size_t i = 2;
+    while (i < size && InRange(bytes[i], 0x30, 0x3F)) ++i;
+    if (i == size) return 0;
+    return InRange(bytes[i], 0x40, 0x7E) ? i + 1 : i;
+  }
+  // Alt and a character (or a control byte): ESC and that character.
+  std::size_t character = Utf8Length(second);
+  if (character == 0) return 2;
+  if (size < 1 + character) return 0;
+  return 1 + character;
+}
+
+// One character in UTF-8 at the start of bytes (size > 0).
+DecodedKey DecodeCharacterBytes(std::span<const std::uint8_t> bytes, bool more_may_follow) {
+  DecodedKey decoded;
+  std::size_t length = Utf8Length(bytes[0]);
+  if (length == 0) {
+    decoded.length = 1;  // a stray continuation or an invalid lead byte
+    return decoded;
+  }
+  std::uint32_t ch = length == 1 ? bytes[0] : bytes[0] & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) {
+      decoded.length = more_may_follow ? 0 : i;
+      return decoded;
+    }
+    if ((bytes[i] & 0xC0) != 0x80) {
+      decoded.length = i;  // cut short: the byte begins the next key
+      return decoded;
+    }
+    ch = ch << 6 | (bytes[i] & 0x3F);
+  }
+  decoded.length = length;
+  // An overlong form, a surrogate or a code point past U+10FFFF is no
+  // character: ignored, never read as the control key it spells (F0 80 80 9B
+  // would be Esc, F0 80 80 9C Ctrl-Break).
+  constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (ch < kSmallest[length] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) return decoded;
+  decoded.known = DecodeCharacter(ch, decoded.pc_key);
+  return decoded;
+}
+
 }  // namespace
 
-bool DecodeFunctionKey(int curses_key, std::uint16_t& pc_key) {
-  for (const FunctionKey& entry : kFunctionKeys) {
-    if (entry.curses_key == curses_key) {
-      pc_key = entry.pc_key;
-      return true;
-    }
-  }
-  for (std::size_t i = 0; i < std::size(kExtendedKeys); ++i) {
-    if (extended_codes[i] > 0 && extended_codes[i] == curses_key) {
-      pc_key = kExtendedKeys[i].pc_key;
-      return true;
-    }
-  }
-  std::span<const KeySequence> sequences = KeySequences();
-  for (std::size_t i = 0; i < sequences.size() && i < kMaxSequences; ++i) {
-    if (sequence_codes[i] > 0 && sequence_codes[i] == curses_key) {
-      pc_key = sequences[i].pc_key;
-      return true;
-    }
-  }
-  return false;
-}
+std::span<const KeySequence> KeySequences() { return kTable; }
 
 bool DecodeCharacter(std::uint32_t ch, std::uint16_t& pc_key) {
   for (const ControlByte& entry : kControlBytes) {
@@ -108,35 +163,30 @@ bool DecodeCharacter(std::uint32_t ch, std::uint16_t& pc_key) {
   return true;
 }
 
-void BindExtendedKeys(KeyCodeOf code_of) {
-  for (std::size_t i = 0; i < std::size(kExtendedKeys); ++i) {
-    extended_codes[i] = code_of(kExtendedKeys[i].capability);
-  }
-}
+DecodedKey DecodeKeyBytes(std::span<const std::uint8_t> bytes, bool more_may_follow) {
+  DecodedKey decoded;
+  if (bytes.empty()) return decoded;
+  if (bytes[0] != kEscByte) return DecodeCharacterBytes(bytes, more_may_follow);
 
-void TeachKeySequences(SequenceCodeOf known_code, DefineSequence define) {
-  std::span<const KeySequence> sequences = KeySequences();
-  static_assert(kMaxSequences >= 100);
-  for (std::size_t i = 0; i < sequences.size() && i < kMaxSequences; ++i) {
-    sequence_codes[i] = 0;
-    int code = known_code(sequences[i].bytes);
-    if (code > 0) {
-      sequence_codes[i] = code;
-    } else if (code == 0) {
-      int own = kOwnCodeBase + static_cast<int>(i);
-      if (define(sequences[i].bytes, own) == 0) sequence_codes[i] = own;
+  std::size_t length = EscapeLength(bytes);
+  if (length == 0) {
+    if (more_may_follow) return decoded;
+    length = bytes.size();
+  }
+  decoded.length = length;
+  if (length == 1) {
+    decoded.known = true;
+    decoded.pc_key = key::kEsc;
+    return decoded;
+  }
+  for (const KeySequence& sequence : kTable) {
+    if (std::strlen(sequence.bytes) == length && std::memcmp(sequence.bytes, bytes.data(), length) == 0) {
+      decoded.known = true;
+      decoded.pc_key = sequence.pc_key;
+      return decoded;
     }
   }
-}
-
-int CursesSequenceCode(const char* bytes) { return key_defined(bytes); }
-
-int CursesDefineSequence(const char* bytes, int code) { return define_key(bytes, code) == OK ? 0 : -1; }
-
-int CursesKeyCodeOf(const char* capability) {
-  char* sequence = tigetstr(capability);
-  if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return 0;
-  return key_defined(sequence);
+  return decoded;
 }
 
 }  // namespace platform

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "cp437.h"
+#include "curses_keys.h"
 #include "key_decoding.h"
-#include "key_sequences.h"
 #include "keys.h"
 #include "terminal_colours.h"
 #include "terminal_signals.h"

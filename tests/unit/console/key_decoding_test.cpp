@@ -1,11 +1,11 @@
+// Decoding a terminal's bytes into PC keys without a terminal: the table of
+// other terminals' forms, escape sequences we do not know taken whole, a lone
+// Esc, control bytes and UTF-8.
+
 #include "key_decoding.h"
 
-#include <curses.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <clocale>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,26 +15,18 @@
 namespace platform {
 namespace {
 
-TEST(KeyDecoding, FunctionKeys) {
-  struct Case {
-    int curses_key;
-    std::uint16_t pc_key;
-  };
-  const Case cases[] = {
-      {KEY_UP, key::kUp},       {KEY_DOWN, key::kDown},     {KEY_LEFT, key::kLeft},
-      {KEY_RIGHT, key::kRight}, {KEY_PPAGE, key::kPgUp},    {KEY_NPAGE, key::kPgDn},
-      {KEY_HOME, key::kHome},   {KEY_END, key::kEnd},       {KEY_IC, key::kIns},
-      {KEY_DC, key::kDel},      {KEY_F(1), key::kF1},       {KEY_F(10), 0x4400},
-      {KEY_BACKSPACE, key::kBackspace},                     {KEY_ENTER, key::kEnter},
-  };
-  for (const Case& c : cases) {
-    std::uint16_t pc_key = 0xFFFF;
-    EXPECT_TRUE(DecodeFunctionKey(c.curses_key, pc_key)) << c.curses_key;
-    EXPECT_EQ(pc_key, c.pc_key) << c.curses_key;
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(KeyDecoding, EachSequenceOfTheTableDecodesToItsKey) {
+  for (const KeySequence& sequence : KeySequences()) {
+    std::string bytes = sequence.bytes;
+    DecodedKey decoded = DecodeKeyBytes(Bytes(bytes), true);
+    EXPECT_EQ(decoded.length, bytes.size()) << testing::PrintToString(bytes);
+    EXPECT_TRUE(decoded.known) << testing::PrintToString(bytes);
+    EXPECT_EQ(decoded.pc_key, sequence.pc_key) << testing::PrintToString(bytes);
   }
-  std::uint16_t pc_key = 0;
-  EXPECT_FALSE(DecodeFunctionKey(KEY_MOUSE, pc_key));
-  EXPECT_FALSE(DecodeFunctionKey(KEY_F(30), pc_key));
 }
 
 TEST(KeyDecoding, RawBytesAndCharacters) {
@@ -60,82 +52,72 @@ TEST(KeyDecoding, RawBytesAndCharacters) {
   EXPECT_FALSE(DecodeCharacter(U'中', pc_key));
 }
 
-int FakeCodeOf(const char* capability) {
-  if (std::strcmp(capability, "kLFT5") == 0) return 601;
-  if (std::strcmp(capability, "kRIT5") == 0) return 602;
-  return 0;
-}
-
-TEST(KeyDecoding, ExtendedKeysFollowTheCodesTheTerminalGives) {
-  BindExtendedKeys(FakeCodeOf);
-  std::uint16_t pc_key = 0;
-  EXPECT_TRUE(DecodeFunctionKey(601, pc_key));
-  EXPECT_EQ(pc_key, key::kCtrlLeft);
-  EXPECT_TRUE(DecodeFunctionKey(602, pc_key));
-  EXPECT_EQ(pc_key, key::kCtrlRight);
-  // A capability the terminal lacks binds nothing, not code 0.
-  EXPECT_FALSE(DecodeFunctionKey(0, pc_key));
-  EXPECT_FALSE(DecodeFunctionKey(603, pc_key));
-}
-
-// What an xterm-256color terminal sends for each key, and what other
-// terminals send, read back through the terminal library set up the way the
-// console sets it up.
-TEST(KeyDecoding, XtermSequencesThroughTheLibrary) {
+TEST(KeyDecoding, FirstKeyOfTheBytes) {
   struct Case {
-    const char* bytes;
+    std::string bytes;
+    bool more_may_follow;
+    std::size_t length;
+    bool known;
     std::uint16_t pc_key;
   };
   const Case cases[] = {
-      {"\x1bOA", key::kUp},        {"\x1bOB", key::kDown},        {"\x1bOD", key::kLeft},
-      {"\x1bOC", key::kRight},     {"\x1b[5~", key::kPgUp},       {"\x1b[6~", key::kPgDn},
-      {"\x1bOH", key::kHome},      {"\x1bOF", key::kEnd},         {"\x1b[2~", key::kIns},
-      {"\x1b[3~", key::kDel},      {"\x1bOP", key::kF1},          {"\x1b[1;5D", key::kCtrlLeft},
-      {"\x1b[1;5C", key::kCtrlRight}, {"\r", key::kEnter},        {"\n", key::kCtrlEnter},
-      {"\x7f", key::kBackspace},   {"\t", key::kTab},             {"\x1c", key::kCtrlBreak},
-      {"\x03", key::Ctrl('C')},    {"x", 'x'},                    {"\xc3\xa9", 0x82},
-      {"\x1b", key::kEsc},
-      // Forms of other terminals that the description lacks, taught to the
-      // library: rxvt, the Linux console, and the Ctrl forms.
-      {"\x1b[7~", key::kHome},     {"\x1b[8~", key::kEnd},        {"\x1b[1~", key::kHome},
-      {"\x1b[4~", key::kEnd},      {"\x1b[[A", key::kF1},         {"\x1b[11~", key::kF1},
-      {"\x1b[1;5H", 0x7700},       {"\x1b[7^", 0x7700},           {"\x1bOa", 0x8D00},
-      {"\x1b[24;5~", 0x8A00},      {"\x1b[3^", 0x9300},           {"\x1b[Z", 0x0F00},
+      // Other terminals' forms and Ctrl forms.
+      {"\x1b[7~", true, 4, true, key::kHome},        {"\x1b[8^", true, 4, true, 0x7500},
+      {"\x1b[[A", true, 4, true, key::kF1},          {"\x1b[24;5~", true, 7, true, 0x8A00},
+      {"\x1bOd", true, 3, true, key::kCtrlLeft},     {"\x1b[1;5Hx", true, 6, true, 0x7700},
+      // A lone Esc: known only once nothing more is coming.
+      {"\x1b", true, 0, false, 0},                    {"\x1b", false, 1, true, key::kEsc},
+      {"\x1b\x1b[A", true, 1, true, key::kEsc},
+      // Sequences we do not know, taken whole and ignored.
+      {"\x1bt", true, 2, false, 0},                   {"\x1b[99~", true, 5, false, 0},
+      {"\x1b[15;2~q", true, 7, false, 0},             {"\x1b[1;3A", true, 6, false, 0},
+      {"\x1bOx", true, 3, false, 0},                  {"\x1b\xc3\xa9", true, 3, false, 0},
+      {"\x1b[2$", true, 4, false, 0},                 {"\x1b[<0;3;4M", true, 9, false, 0},
+      {"\x1b[M !!", true, 6, false, 0},               {"\x1b\r", true, 2, false, 0},
+      // Unfinished: wait for more, or take what there is when nothing comes.
+      {"\x1b[1;5", true, 0, false, 0},                {"\x1b[1;5", false, 5, false, 0},
+      {"\x1bO", true, 0, false, 0},                   {"\x1b\xc3", true, 0, false, 0},
+      // An invalid byte ends a sequence; it is the next key.
+      {"\x1b[1\x03", true, 3, false, 0},
+      // Characters and control bytes.
+      {"a", true, 1, true, 'a'},                      {"\r", true, 1, true, key::kEnter},
+      {"\x1c", true, 1, true, key::kCtrlBreak},       {"\x03", true, 1, true, key::Ctrl('C')},
+      {"\xc3\xa9x", true, 2, true, 0x82},             {"\xc3", true, 0, false, 0},
+      {"\xc3", false, 1, false, 0},                   {"\x80", true, 1, false, 0},
+      {"\xe4\xb8\xad", true, 3, false, 0},            {"", false, 0, false, 0},
+      // Forms that are no UTF-8 (overlong, a surrogate, past U+10FFFF) are
+      // ignored whole, never read as the control key they spell; the first
+      // is the fuzz target's finding, after its stray bytes.
+      {"\xf0\x80\x80\x9b", true, 4, false, 0},       {"\xe0\x80\x9b", true, 3, false, 0},
+      {"\xf0\x80\x80\x9c", true, 4, false, 0},       {"\xe0\x81\x81", true, 3, false, 0},
+      {"\xed\xa0\x80", true, 3, false, 0},            {"\xf4\x90\x80\x80", true, 4, false, 0},
   };
-  std::string before = std::setlocale(LC_CTYPE, nullptr);
-  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  for (const Case& c : cases) ASSERT_GT(write(fds[1], c.bytes, std::strlen(c.bytes)), 0);
-  FILE* input = fdopen(fds[0], "r");
-  FILE* output = std::fopen("/dev/null", "w");
-  SCREEN* screen = newterm("xterm-256color", output, input);
-  if (screen == nullptr) GTEST_SKIP() << "no xterm-256color terminal description";
-  set_term(screen);
-  raw();
-  nonl();
-  noecho();
-  keypad(stdscr, TRUE);
-  set_escdelay(25);
-  BindExtendedKeys(CursesKeyCodeOf);
-  TeachKeySequences(CursesSequenceCode, CursesDefineSequence);
-
   for (const Case& c : cases) {
-    timeout(1000);
-    wint_t ch = 0;
-    int kind = get_wch(&ch);
-    std::uint16_t pc_key = 0xFFFF;
-    bool known = kind == KEY_CODE_YES ? DecodeFunctionKey(static_cast<int>(ch), pc_key)
-                                      : kind == OK && DecodeCharacter(ch, pc_key);
-    EXPECT_TRUE(known) << "bytes " << testing::PrintToString(std::string(c.bytes));
-    EXPECT_EQ(pc_key, c.pc_key) << "bytes " << testing::PrintToString(std::string(c.bytes));
+    SCOPED_TRACE(testing::PrintToString(c.bytes) + (c.more_may_follow ? " with more to come" : " at the end"));
+    DecodedKey decoded = DecodeKeyBytes(Bytes(c.bytes), c.more_may_follow);
+    EXPECT_EQ(decoded.length, c.length);
+    EXPECT_EQ(decoded.known, c.known);
+    if (c.known) {
+      EXPECT_EQ(decoded.pc_key, c.pc_key);
+    }
   }
-  endwin();
-  delscreen(screen);
-  std::fclose(input);
-  std::fclose(output);
-  close(fds[1]);
-  std::setlocale(LC_CTYPE, before.c_str());
+}
+
+// Every prefix of every input is answered without reading past its end, and
+// a complete answer never takes more than it was given.
+TEST(KeyDecoding, NeverTakesMoreThanItIsGiven) {
+  const std::string inputs[] = {"\x1b[24;5~", "\x1b\x1b\x1b", "\x1b[[", "\x1b[M", "\xf0\x9f\x98\x80"};
+  for (const std::string& input : inputs) {
+    for (std::size_t n = 0; n <= input.size(); ++n) {
+      for (bool more : {true, false}) {
+        DecodedKey decoded = DecodeKeyBytes(Bytes(input.substr(0, n)), more);
+        EXPECT_LE(decoded.length, n);
+        if (!more && n > 0) {
+          EXPECT_GT(decoded.length, 0u) << testing::PrintToString(input.substr(0, n));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
