@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "cp437.h"
 #include "short_string.h"
 
 namespace picker {
@@ -34,21 +35,17 @@ platform::String79 AddAllFilesPattern(std::string_view path);
 // The (at most 3) characters behind the last '.', when no '\' follows it.
 Extension ExtensionOf(std::string_view path);
 
-// Code page 437 case conversion of one character.
-unsigned char UpperChar(unsigned char c);
-unsigned char LowerChar(unsigned char c);
-
 template <std::size_t N>
 platform::ShortString<N> UpperCase(const platform::ShortString<N>& text) {
   platform::ShortString<N> out = text;
-  for (std::size_t i = 0; i < out.Length(); ++i) out[i] = static_cast<char>(UpperChar(out.Byte(i)));
+  for (std::size_t i = 0; i < out.Length(); ++i) out[i] = static_cast<char>(platform::Cp437Upper(out.Byte(i)));
   return out;
 }
 
 template <std::size_t N>
 platform::ShortString<N> LowerCase(const platform::ShortString<N>& text) {
   platform::ShortString<N> out = text;
-  for (std::size_t i = 0; i < out.Length(); ++i) out[i] = static_cast<char>(LowerChar(out.Byte(i)));
+  for (std::size_t i = 0; i < out.Length(); ++i) out[i] = static_cast<char>(platform::Cp437Lower(out.Byte(i)));
   return out;
 }
 

@@ -33,7 +33,7 @@ String79 ReadCurrentDirectory(int drive) {
 int ChangeTo(std::string_view text) {
   if (text.empty()) return 0;
   if (text.size() >= 2 && text[1] == ':') {
-    int drive = UpperChar(static_cast<unsigned char>(text[0])) - 'A';
+    int drive = platform::Cp437Upper(static_cast<std::uint8_t>(text[0])) - 'A';
     dos::SelectDisk(drive);
     if (dos::GetCurrentDrive() != drive) return dos::kInvalidDrive;
     if (text.size() == 2) return 0;

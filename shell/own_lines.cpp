@@ -4,6 +4,7 @@
 
 #include "cp437.h"
 #include "runtime_error.h"
+#include "utf8.h"
 #include "video.h"
 #include "main_menu.h"
 
@@ -18,19 +19,6 @@ constexpr int kWriteFault = 101;
 [[noreturn]] void WriteFailed(std::source_location where = std::source_location::current()) {
   platform::RuntimeError(kWriteFault, "write of the sign-off to the standard output", where);
 }
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 }  // namespace
 
 void PrintOwnLines() {
@@ -41,7 +29,7 @@ void PrintOwnLines() {
     int end = platform::kScreenColumns;
     while (end > 0 && platform::ReadCell(row, end - 1).ch == ' ') --end;
     for (int column = 0; column < end; ++column) {
-      AppendUtf8(line, platform::Cp437ToUnicode(platform::ReadCell(row, column).ch));
+      line += platform::EncodeUtf8(platform::Cp437ToUnicode(platform::ReadCell(row, column).ch)).View();
     }
     line += '\n';
     if (std::fputs(line.c_str(), stdout) < 0) WriteFailed();

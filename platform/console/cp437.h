@@ -24,4 +24,10 @@ char Cp437LineDrawing(std::uint8_t ch);
 // blanks 00h, 20h and FFh.
 char Cp437Ascii(std::uint8_t ch);
 
+// Case conversion of one character of a name. Upper case takes the accented
+// small letters without a capital of their own to the plain capital; lower
+// case undoes only the pairs the code page has.
+std::uint8_t Cp437Upper(std::uint8_t ch);
+std::uint8_t Cp437Lower(std::uint8_t ch);
+
 }  // namespace platform

@@ -20,6 +20,7 @@
 #include "keys.h"
 #include "terminal_colours.h"
 #include "terminal_signals.h"
+#include "utf8.h"
 #include "video.h"
 
 namespace platform {
@@ -38,25 +39,6 @@ TerminalConsole* installed = nullptr;
 
 void RestoreAtExit() {
   if (installed != nullptr) installed->Restore();
-}
-
-// The bytes of a character as the terminal sent them.
-void AppendUtf8(std::vector<std::uint8_t>& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<std::uint8_t>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<std::uint8_t>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<std::uint8_t>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<std::uint8_t>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-  }
 }
 
 }  // namespace
@@ -308,7 +290,9 @@ bool TerminalConsole::ReadEscape(InputEvent& event) {
     }
     last_start = bytes.size();
     last = ch;
-    AppendUtf8(bytes, static_cast<std::uint32_t>(ch));
+    // The bytes of the character as the terminal sent them.
+    Utf8Bytes utf8 = EncodeUtf8(static_cast<char32_t>(ch));
+    bytes.insert(bytes.end(), utf8.bytes, utf8.bytes + utf8.length);
   }
   // A character that ended the sequence without belonging to it is the
   // next key.

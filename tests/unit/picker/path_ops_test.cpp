@@ -95,30 +95,6 @@ TEST(PathOps, TrimTrailing) {
 }
 
 TEST(PathOps, CaseConversion) {
-  struct CharCase {
-    unsigned char from;
-    unsigned char upper;
-  } uppers[] = {
-      {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'1', '1'},   {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
-      {0x86, 0x8F}, {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}, {0x83, 'A'},  {0x85, 'A'},
-      {0xA0, 'A'},  {0xA6, 'A'},  {0x88, 'E'},  {0x89, 'E'},  {0x8A, 'E'},  {0x8B, 'I'},  {0x8C, 'I'},
-      {0x8D, 'I'},  {0xA1, 'I'},  {0x93, 'O'},  {0x95, 'O'},  {0xA2, 'O'},  {0xA7, 'O'},  {0x96, 'U'},
-      {0x97, 'U'},  {0xA3, 'U'},  {0x98, 'Y'},  {0x9A, 0x9A}, {0xE1, 0xE1}, {0x7B, 0x7B},
-  };
-  for (const CharCase& c : uppers) EXPECT_EQ(picker::UpperChar(c.from), c.upper) << int(c.from);
-
-  // Lower case undoes exactly the 26 letters and the eight code page pairs.
-  int changed = 0;
-  for (int c = 0; c < 256; ++c) {
-    unsigned char lower = picker::LowerChar(static_cast<unsigned char>(c));
-    if (lower == c) continue;
-    ++changed;
-    EXPECT_EQ(picker::UpperChar(lower), c) << c;
-  }
-  EXPECT_EQ(changed, 26 + 8);
-  EXPECT_EQ(picker::LowerChar(0x80), 0x87);
-  EXPECT_EQ(picker::LowerChar(0xA5), 0xA4);
-
   EXPECT_EQ(picker::UpperCase(String79("c:\\work\\readme.txt")), "C:\\WORK\\README.TXT");
   EXPECT_EQ(picker::LowerCase(platform::ShortString<12>("README.TXT")), "readme.txt");
   EXPECT_EQ(picker::UpperCase(String79("caf\x82")), "CAF\x90");
