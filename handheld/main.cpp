@@ -17,9 +17,6 @@
 
 namespace {
 
-// A drive that is not ready fails the service at once; nobody is asked.
-bool FailService(int) { return true; }
-
 int Serve(const std::string& path, const handheld::Settings& settings) {
   using namespace handheld;
   // Like a socket it cannot listen on, a store that is not there is a
@@ -38,7 +35,7 @@ int Serve(const std::string& path, const handheld::Settings& settings) {
 
 int main(int argc, char** argv) {
   using namespace handheld;
-  platform::dos::SetCriticalErrorHook(&FailService);
+  platform::dos::SetCriticalErrorHook(platform::dos::FailEveryCriticalError);
   platform::dos::InitDrives();
 
   Command command = ParseArguments(argc, argv);

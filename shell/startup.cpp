@@ -8,17 +8,11 @@
 
 namespace shell {
 
-namespace {
-// A critical error (a drive that is not ready, a write-protected disk) never
-// asks the user: the failing service returns 150 + the error number.
-bool FailCriticalErrors(int /*critical_error*/) { return true; }
-}  // namespace
-
 void StartUp() {
   // The screen and keyboard are the console that main installs; the DOS
   // file layer comes up with the drives and the critical-error hook.
   platform::dos::InitDrives();
-  platform::dos::SetCriticalErrorHook(FailCriticalErrors);
+  platform::dos::SetCriticalErrorHook(platform::dos::FailEveryCriticalError);
   platform::EnableListMouse();
   state::QuitRequested = false;
   state::DirectoryMask = "*.*";

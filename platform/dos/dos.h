@@ -246,6 +246,9 @@ std::string ErrorText(int dos_error);
 // Nothing ever asks the user.
 using CriticalErrorHook = bool (*)(int critical_error);
 void SetCriticalErrorHook(CriticalErrorHook hook);
+// The hook the programs install: every critical error (a drive that is not
+// ready, a write-protected disk) fails its service at once.
+bool FailEveryCriticalError(int critical_error);
 // What a service returns for critical error n: 150 + n when the hook fails
 // it, else DOS's extended error 19 + n (21 for a drive that is not ready).
 int CriticalError(int critical_error);

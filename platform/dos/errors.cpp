@@ -56,6 +56,8 @@ std::string ErrorText(int dos_error) {
 
 void SetCriticalErrorHook(CriticalErrorHook hook) { critical_error_hook = hook; }
 
+bool FailEveryCriticalError(int /*critical_error*/) { return true; }
+
 // Nothing ever asks the user: the hook decides, and a failing service answers
 // 150 + n; without a hook, or when it declines, DOS's extended error stands.
 int CriticalError(int critical_error) {
