@@ -7,15 +7,10 @@
 namespace platform {
 
 std::string RuntimeErrorText(int number, std::string_view operation, const std::source_location& where) {
-  // Keep the path from the project's top directory on: shell/menu.cpp:42.
+  // The build writes source names from the project's top directory on
+  // (platform/kit/std_output.cpp), so the place reads the same wherever the
+  // tree was built.
   std::string_view file = where.file_name();
-  for (std::string_view top : {"/shell/", "/transfer/", "/state/", "/picker/", "/exec/", "/platform/", "/handheld/"}) {
-    std::size_t at = file.rfind(top);
-    if (at != std::string_view::npos) {
-      file.remove_prefix(at + 1);
-      break;
-    }
-  }
   // Appended piece by piece: "literal" + a temporary string makes GCC 12's
   // optimiser warn of an overlapping copy that cannot happen.
   std::string text = "Runtime error ";

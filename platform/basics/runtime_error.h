@@ -10,7 +10,7 @@
 namespace platform {
 
 // The message as printed: "Runtime error " + number + " at " + place, where the
-// place is the operation followed by the source file and line.
+// place is the operation followed by the source file and line, in brackets.
 std::string RuntimeErrorText(int number, std::string_view operation, const std::source_location& where);
 
 // What runs before the message is printed: the console layer registers the

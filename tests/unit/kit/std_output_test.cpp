@@ -74,6 +74,8 @@ TEST(RuntimeErrorText, NamesNumberOperationAndPlace) {
   std::string text = RuntimeErrorText(2, "open QUORVEL.VQK", here);
   EXPECT_EQ(text.rfind("Runtime error 2 at open QUORVEL.VQK (", 0), 0u) << text;
   EXPECT_NE(text.find("std_output_test.cpp:"), std::string::npos) << text;
+  // From the project's top, not the folder it was built in.
+  EXPECT_NE(text.find(" (tests/unit/kit/std_output_test.cpp:"), std::string::npos) << text;
 }
 
 }  // namespace
