@@ -39,7 +39,7 @@ std::int16_t RunInWindow(const platform::String& command, bool interpreter_flag,
   // The child's terminal is as large as the rectangle, so that a line it
   // fits to its terminal (a progress line) fits the rectangle.
   platform::SetChildTerminalSize(right - left + 1, bottom - top + 1);
-  int result = platform::RunCommand(line.View(), interpreter_flag, nullptr);
+  int result = platform::RunCommand(line.View(), interpreter_flag);
   platform::SetChildTerminalSize(0, 0);
 
   platform::SetServiceVector(Window.PreviousServiceHandler);

@@ -73,8 +73,6 @@ inline void Put(const WindowState& window, WindowCursorPosition& cursor, std::ui
 
 }  // namespace
 
-void WriteAndAdvance(std::uint8_t ch) { Advance(Window, Window.WindowCursor, ch); }
-
 void PutWindowChar(std::uint8_t ch) { Put(Window, Window.WindowCursor, ch); }
 
 void PutWindowChars(const std::uint8_t* bytes, std::size_t count) {

@@ -16,9 +16,5 @@ void PutWindowChar(std::uint8_t ch);
 // Shows count bytes from bytes, each by PutWindowChar, whatever their values.
 void PutWindowChars(const std::uint8_t* bytes, std::size_t count);
 
-// Writes ch in WindowAttr at the screen cursor (which stands on WindowCursor)
-// and advances WindowCursor, wrapping at once at the right edge and scrolling
-// the rectangle when the last cell of its last row was written.
-void WriteAndAdvance(std::uint8_t ch);
 
 }  // namespace exec

@@ -63,8 +63,6 @@ platform::ShortString<N> TrimTrailing(const platform::ShortString<N>& text) {
 // keeps it); directory itself when DOS cannot change to it. The current
 // drive and the current directories are as they were afterwards.
 platform::String79 FullDirectory(std::string_view directory);
-// JoinPath(FullDirectory(PathDirectory(name)), PathFileName(name)).
-platform::String79 FullFileName(std::string_view name);
 // True when the file opens for reading and writing; false for "".
 bool FileExists(std::string_view name);
 

@@ -54,10 +54,6 @@ String79 FullDirectory(std::string_view directory) {
   return result;
 }
 
-String79 FullFileName(std::string_view name) {
-  return JoinPath(FullDirectory(PathDirectory(name)), PathFileName(name));
-}
-
 // Opened for reading and writing: a file that cannot be written, such as a
 // read-only one, counts as missing.
 bool FileExists(std::string_view name) {

@@ -16,8 +16,6 @@ void SetArguments(int count, char** arguments) {
   argument_values = arguments;
 }
 
-int ArgumentCount() { return argument_count; }
-
 platform::String79 FirstArgument() {
   return argument_count > 0 ? platform::String79(argument_values[0]) : platform::String79();
 }

@@ -22,7 +22,6 @@ inline constexpr platform::ColourSet kPickColours{0x07, 0x07, 0x0F, 0x70, 0x0F, 
 
 // The program's command-line arguments (without the program name).
 void SetArguments(int count, char** arguments);
-int ArgumentCount();
 platform::String79 FirstArgument();
 
 // At the start of each transfer workflow: exactly one argument replaces the

@@ -10,7 +10,6 @@ std::size_t used = 0;
 }  // namespace
 
 void SetHeapBudget(std::size_t bytes) { budget = bytes; }
-std::size_t HeapBudget() { return budget; }
 std::size_t HeapUsed() { return used; }
 std::size_t MaxAvail() { return used >= budget ? 0 : budget - used; }
 

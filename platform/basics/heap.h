@@ -10,7 +10,6 @@ namespace platform {
 constexpr std::size_t kDefaultHeapBudget = 640 * 1024;
 
 void SetHeapBudget(std::size_t bytes);
-std::size_t HeapBudget();
 std::size_t HeapUsed();
 // The largest block that can still be had.
 std::size_t MaxAvail();

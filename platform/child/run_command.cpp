@@ -71,7 +71,7 @@ std::vector<std::string> ChildEnvironment() {
 
 }  // namespace
 
-int RunCommand(std::string_view line, bool interpreter_flag, void* /*progress*/) {
+int RunCommand(std::string_view line, bool interpreter_flag) {
   last_exit_code = -1;
   last_run_stopped = false;
   std::string path;

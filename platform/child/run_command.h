@@ -19,9 +19,8 @@ namespace platform {
 // Returns when the child has ended and its output is drained: 0 the program
 // was loaded and has finished (whatever its exit code), or the DOS error of
 // the load: 2 not found, 3 a directory on the way not found, 5 not
-// executable, 8 no resources for the pty or the process. progress is not
-// used.
-int RunCommand(std::string_view line, bool interpreter_flag, void* progress = nullptr);
+// executable, 8 no resources for the pty or the process.
+int RunCommand(std::string_view line, bool interpreter_flag);
 
 // The exit code of the last child that RunCommand loaded (128 + n for one
 // ended by signal n); -1 when the last load failed.

@@ -25,6 +25,5 @@ std::uint16_t ReadKey() {
   }
 }
 
-void PresentScreen() { ActiveConsole().Present(); }
 
 }  // namespace platform

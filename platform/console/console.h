@@ -46,6 +46,5 @@ void SetActiveConsole(Console* console);  // nullptr: back to the built-in headl
 // Shorthands over the active console.
 InputEvent WaitEvent();
 std::uint16_t ReadKey();  // waits for a key, skipping mouse events
-void PresentScreen();
 
 }  // namespace platform

@@ -11,7 +11,7 @@ namespace platform {
 
 class HeadlessConsole : public Console {
  public:
-  void Present() override { ++presents_; }
+  void Present() override {}
   InputEvent WaitEvent() override;
   bool PollEvent(InputEvent& event, int timeout_ms) override;
   int InputFd() const override { return -1; }
@@ -26,7 +26,6 @@ class HeadlessConsole : public Console {
   void SetHasMouse(bool on) { has_mouse_ = on; }
 
   int RanDry() const { return ran_dry_; }
-  int Presents() const { return presents_; }
   bool Empty() const { return queue_.empty(); }
   void Clear() { queue_.clear(); ran_dry_ = 0; }
 
@@ -34,7 +33,6 @@ class HeadlessConsole : public Console {
   std::deque<InputEvent> queue_;
   bool has_mouse_ = false;
   int ran_dry_ = 0;
-  int presents_ = 0;
 };
 
 // The built-in headless console, active while no other is installed.

@@ -192,18 +192,6 @@ TEST_F(PathOpsOnDrives, FullDirectoryPutsALongCurrentDirectoryBackWhole) {
   ExpectNothingMoved("outside");
 }
 
-TEST_F(PathOpsOnDrives, FullFileName) {
-  const TextCase cases[] = {
-      {"X.TXT", "C:\\WORK\\X.TXT"},
-      {"SUB\\X.TXT", "C:\\WORK\\SUB\\X.TXT"},
-      {"..\\*.*", "C:\\*.*"},
-      {"D:Y", "D:\\GAMES\\Y"},
-      {"NOPE\\X", "NOPE\\X"},
-  };
-  for (const TextCase& c : cases) EXPECT_EQ(picker::FullFileName(c.in), c.out) << c.in;
-  ExpectNothingMoved("FullFileName");
-}
-
 TEST_F(PathOpsOnDrives, FileExistsOnlyForFilesThatOpenForWriting) {
   c_.File("Work/makefile", "no extension");
   struct ExistsCase {
