@@ -20,35 +20,28 @@ namespace dos = platform::dos;
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool IsPlainFile(const std::string& path, struct stat& info) {
   return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The host folder of a path's folders, each found by its DOS name; false
+// The directory of a path's folders, each found by its DOS name; false
 // when one of them is missing (or a link).
-bool HostFolder(const std::string& store, const HandheldPath& path, std::string& folder) {
-  folder = store;
-  for (const std::string& part : path.folders) {
-    std::string host;
-    if (!dos::FindHostName(folder, part, host) || !IsFolder(folder + "/" + host)) return false;
-    folder += "/" + host;
-  }
-  return true;
+bool Walk(const dos::Drive& drive, const HandheldPath& path, dos::DriveDirectory& directory) {
+  std::string folders;
+  for (const std::string& part : path.folders) folders += part + "\\";
+  directory = dos::RootOf(drive);
+  return dos::WalkDrive(drive, folders, directory) == 0;
 }
 
 // The stored file a path names; hidden host files (ft's temporary files
 // among them) are not the handheld's.
-bool HostFile(const std::string& store, std::string_view dos_path, std::string& file, struct stat& info) {
+bool HostFile(const dos::Drive& drive, std::string_view dos_path, std::string& file, struct stat& info) {
   HandheldPath path;
-  std::string folder, host;
-  if (!ParseHandheldPath(dos_path, false, path) || !HostFolder(store, path, folder)) return false;
-  if (!dos::FindHostName(folder, path.name, host) || host.starts_with('.')) return false;
-  file = folder + "/" + host;
+  dos::DriveDirectory directory;
+  std::string host;
+  if (!ParseHandheldPath(dos_path, false, path) || !Walk(drive, path, directory)) return false;
+  if (dos::FindOnDrive(drive, directory, path.name, host) != 0 || host.starts_with('.')) return false;
+  file = directory.host_folder + "/" + host;
   return IsPlainFile(file, info);
 }
 
@@ -82,14 +75,14 @@ StoreDrive::~StoreDrive() {
 std::vector<std::string> StoreDrive::List(std::string_view pattern) {
   std::vector<std::string> names;
   HandheldPath path;
-  std::string folder;
-  if (!ParseHandheldPath(pattern, true, path) || !HostFolder(store_, path, folder)) return names;
+  dos::DriveDirectory directory;
+  if (!ParseHandheldPath(pattern, true, path) || !Walk(drive_, path, directory)) return names;
   std::vector<dos::NameEntry> entries;
-  if (!dos::MapFolder(folder, entries)) return names;
+  if (dos::MatchOnDrive(drive_, directory, path.name, entries) != 0) return names;
   for (const dos::NameEntry& entry : entries) {
     struct stat info {};
-    if (entry.host_name.starts_with('.') || !IsPlainFile(folder + "/" + entry.host_name, info)) continue;
-    if (dos::MatchesPattern(path.name, entry.dos_name)) names.push_back(entry.dos_name);
+    if (entry.host_name.starts_with('.') || !IsPlainFile(directory.host_folder + "/" + entry.host_name, info)) continue;
+    names.push_back(entry.dos_name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -99,9 +92,8 @@ bool StoreDrive::OpenFetched(std::string_view path, protocol::FileFacts& facts) 
   CloseFetched();
   std::string file;
   struct stat info {};
-  if (!HostFile(store_, path, file, info) || info.st_size > 0xFFFFFFFFLL) return false;
-  fetched_fd_ = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fetched_fd_ < 0) return false;
+  if (!HostFile(drive_, path, file, info) || info.st_size > 0xFFFFFFFFLL) return false;
+  if (dos::OpenOnDrive(drive_, file, fetched_fd_) != 0) return false;
   if (fstat(fetched_fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     CloseFetched();
     return false;
@@ -124,25 +116,26 @@ void StoreDrive::CloseFetched() {
 protocol::Storage::Destination StoreDrive::CheckDestination(std::string_view dos_path) {
   HandheldPath path;
   if (!ParseHandheldPath(dos_path, false, path)) return Destination::kInvalid;
-  std::string folder;
+  dos::DriveDirectory directory;
   // A missing folder is found out when the file is stored, as on the handheld.
-  if (!HostFolder(store_, path, folder)) return Destination::kNew;
+  if (!Walk(drive_, path, directory)) return Destination::kNew;
   WriteTarget target;
   // A folder of that name or a read-only file cannot be written: the
   // protocol has no "access denied", so the destination is not valid.
-  if (ResolveWriteTarget(folder, path.name, target) != 0) return Destination::kInvalid;
+  if (ResolveWriteTarget(directory.host_folder, path.name, target) != 0) return Destination::kInvalid;
   return target.replaces ? Destination::kExists : Destination::kNew;
 }
 
 bool StoreDrive::BeginStore(std::string_view dos_path, const protocol::FileFacts& facts) {
   AbandonStore();
   HandheldPath path;
-  std::string folder;
+  dos::DriveDirectory directory;
   WriteTarget target;
-  if (!ParseHandheldPath(dos_path, false, path) || !HostFolder(store_, path, folder)) return false;
+  if (!ParseHandheldPath(dos_path, false, path) || !Walk(drive_, path, directory)) return false;
+  const std::string& folder = directory.host_folder;
   if (ResolveWriteTarget(folder, path.name, target) != 0) return false;
   if (limit_) {
-    std::uint64_t used = BytesInStore(store_);
+    std::uint64_t used = BytesInStore(drive_.folder);
     struct stat info {};
     if (target.replaces && IsPlainFile(folder + "/" + target.host_name, info)) {
       used -= std::min<std::uint64_t>(used, static_cast<std::uint64_t>(info.st_size));

@@ -1,8 +1,8 @@
 #pragma once
-// The simulated handheld's drive C:: a host folder (FT_STORE) whose files
-// and folders are the handheld's, seen through the DOS name mapping. It
-// never reaches outside that folder: paths are DOS names looked up in it,
-// and symbolic links inside it count as absent. Files are written the safe
+// The simulated handheld's drive C:: a confined DOS drive over a host
+// folder (FT_STORE), whose files and folders are the handheld's. It never
+// reaches outside that folder: paths are DOS names looked up in it, and
+// symbolic links inside it count as absent. Files are written the safe
 // way (a temporary file, flushed, then put in place; never over an alias or
 // a read-only file).
 
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "dos.h"
 #include "handheld_role.h"
 #include "safe_file.h"
 
@@ -20,7 +21,7 @@ bool StoreResponds(const std::string& store);
 
 class StoreDrive : public protocol::Storage {
  public:
-  StoreDrive(std::string store, std::optional<std::uint64_t> limit) : store_(std::move(store)), limit_(limit) {}
+  StoreDrive(std::string store, std::optional<std::uint64_t> limit) : drive_{std::move(store), true}, limit_(limit) {}
   ~StoreDrive() override;
   StoreDrive(const StoreDrive&) = delete;
   StoreDrive& operator=(const StoreDrive&) = delete;
@@ -36,7 +37,7 @@ class StoreDrive : public protocol::Storage {
   void AbandonStore() override;
 
  private:
-  std::string store_;
+  platform::dos::Drive drive_;
   std::optional<std::uint64_t> limit_;
   int fetched_fd_ = -1;
   SafeFile stored_;

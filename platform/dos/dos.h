@@ -39,6 +39,9 @@ constexpr std::uint8_t kArchive = 0x20;
 
 // --- Drives -------------------------------------------------------------
 
+// The drive table holds a Drive (below) for each of its letters, with that
+// drive's current directory.
+
 // Builds the drive table from QUORVEL_DRIVES (e.g. "C=/;A=/srv/card;B=", an
 // empty folder being a drive without a disk) or, when it is unset, C: over
 // "/". The current drive becomes the one whose folder holds the host's
@@ -126,6 +129,54 @@ bool FindDosName(const std::string& host_folder, std::string_view host_name, std
 // cannot write it, or its mode has no write bit for anyone. A writer that
 // replaces files must refuse such a target, as DOS does.
 bool IsReadOnlyHostEntry(const std::string& host_path);
+
+// --- A drive as a value ------------------------------------------------------
+
+// A drive: a host folder seen the DOS way, each folder in it through the
+// name mapping of MapFolder (8.3 names, aliases for the rest). The drive
+// table holds one for each of the 26 letters. A confined drive stands on
+// its own (the simulated handheld's C: over its store): it follows no
+// symbolic link, and no path leaves its folder, since its paths have no
+// ".." and start at its root.
+struct Drive {
+  std::string folder;     // the host folder of its root; empty: no disk in the drive
+  bool confined = false;
+};
+
+// A directory of a drive: the steps from its root and the host folder they reach.
+struct DriveDirectory {
+  std::vector<PathStep> steps;
+  std::string host_folder;
+};
+// The drive's root.
+DriveDirectory RootOf(const Drive& drive);
+
+// Walks DOS directory names ('\' or '/' between them) down from directory,
+// which it leaves at the end of the walk. Each part is found through its
+// folder's mapping, case-insensitively, and must be a directory; "." stays
+// and ".." goes up, never above the root. 3 for a part that is missing or no
+// directory, 5 for a folder on the way that may not be read, 150 + 2 for a
+// drive without a disk. On a confined drive "." and ".." are 3, and so is a
+// symbolic link on the way.
+int WalkDrive(const Drive& drive, std::string_view dos_directory, DriveDirectory& directory);
+
+// The host name that dos_name stands for in a directory of the drive: 0, 2
+// when there is none (on a confined drive a symbolic link is none), 5 when
+// the folder may not be read.
+int FindOnDrive(const Drive& drive, const DriveDirectory& directory, std::string_view dos_name,
+                std::string& host_name);
+
+// The entries of a directory of the drive whose DOS names match pattern
+// (the rule of MatchesPattern), in the folder's order; on a confined drive
+// without its symbolic links. 0, or 5 / 3 for a folder that may not be read
+// or has gone.
+int MatchOnDrive(const Drive& drive, const DriveDirectory& directory, std::string_view pattern,
+                 std::vector<NameEntry>& entries);
+
+// Opens a file of the drive for reading (host_path as FindOnDrive's name in
+// its directory gave it): 0 and the host descriptor, or the DOS error. On a
+// confined drive a symbolic link is not followed (2).
+int OpenOnDrive(const Drive& drive, const std::string& host_path, int& fd);
 
 // --- Directory search (services 4Eh, 4Fh) --------------------------------
 

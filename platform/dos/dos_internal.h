@@ -25,14 +25,15 @@ int DosErrorFromErrno(int host_errno, int missing_error);
 int UnreadableFolderError(int host_errno);
 
 
-struct Drive {
+// A letter of the drive table.
+struct DriveLetter {
   bool in_table = false;
-  std::string folder;            // host folder of the root; empty: no disk in the drive
+  Drive drive;                    // drive.folder empty: no disk in the drive
   std::vector<PathStep> current;  // the drive's current directory, from its root
 };
 
-// The drive (0 = A); nullptr for a letter that is not in the table.
-Drive* DriveAt(int drive);
+// The letter's entry (0 = A); nullptr for a letter that is not in the table.
+DriveLetter* DriveAt(int drive);
 int CurrentDriveNumber();
 // 0 when the drive can be used, 3 when it is not in the table, and the
 // critical error "drive not ready" when it has no disk.

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kDriveC = 2;
 
-std::array<Drive, kDriveCount> drives;
+std::array<DriveLetter, kDriveCount> drives;
 int current_drive = kDriveC;
 
 // A folder as the host's working directory would spell it, so that the
@@ -40,10 +40,10 @@ bool ParseTable(std::string_view table) {
     if (item.size() < 2 || item[1] != '=') continue;
     char letter = UpperAsciiChar(item[0]);
     if (letter < 'A' || letter > 'Z') continue;
-    Drive& drive = drives[letter - 'A'];
-    drive.in_table = true;
+    DriveLetter& entry = drives[letter - 'A'];
+    entry.in_table = true;
     std::string folder(item.substr(2));
-    drive.folder = folder.empty() ? folder : CanonicalFolder(folder);
+    entry.drive.folder = folder.empty() ? folder : CanonicalFolder(folder);
     any = true;
   }
   return any;
@@ -76,10 +76,10 @@ std::vector<PathStep> StepsDownTo(const std::string& root, const std::string& pa
 }
 
 void FollowHostDirectory() {
-  const Drive& drive = drives[current_drive];
-  if (drive.folder.empty()) return;
+  const DriveLetter& entry = drives[current_drive];
+  if (entry.drive.folder.empty()) return;
   // The drive's folder may have gone; the services answer for it on their own.
-  (void)chdir(HostFolderOf(drive, drive.current).c_str());
+  (void)chdir(HostFolderOf(entry.drive, entry.current).c_str());
 }
 
 }  // namespace
@@ -97,21 +97,21 @@ void InitDrives(std::string_view table) {
   std::string here = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "";
   int best = -1;
   for (int d = 0; d < kDriveCount; ++d) {
-    const std::string& folder = drives[d].folder;
+    const std::string& folder = drives[d].drive.folder;
     if (folder.empty() || here.empty() || !FolderHolds(folder, here)) continue;
-    if (best < 0 || folder.size() > drives[best].folder.size()) best = d;
+    if (best < 0 || folder.size() > drives[best].drive.folder.size()) best = d;
   }
   if (best >= 0) {
     current_drive = best;
-    drives[best].current = StepsDownTo(drives[best].folder, here);
+    drives[best].current = StepsDownTo(drives[best].drive.folder, here);
     return;
   }
   // The working directory lies outside every drive: start in the root of C:,
   // or of the first drive with a folder, and take the host there too.
   current_drive = -1;
-  if (drives[kDriveC].in_table && !drives[kDriveC].folder.empty()) current_drive = kDriveC;
+  if (drives[kDriveC].in_table && !drives[kDriveC].drive.folder.empty()) current_drive = kDriveC;
   for (int d = 0; d < kDriveCount && current_drive < 0; ++d) {
-    if (!drives[d].folder.empty()) current_drive = d;
+    if (!drives[d].drive.folder.empty()) current_drive = d;
   }
   for (int d = 0; d < kDriveCount && current_drive < 0; ++d) {
     if (drives[d].in_table) current_drive = d;
@@ -119,7 +119,7 @@ void InitDrives(std::string_view table) {
   FollowHostDirectory();
 }
 
-Drive* DriveAt(int drive) {
+DriveLetter* DriveAt(int drive) {
   if (drive < 0 || drive >= kDriveCount || !drives[drive].in_table) return nullptr;
   return &drives[drive];
 }
@@ -127,9 +127,9 @@ Drive* DriveAt(int drive) {
 int CurrentDriveNumber() { return current_drive; }
 
 int CheckDrive(int drive) {
-  const Drive* found = DriveAt(drive);
+  const DriveLetter* found = DriveAt(drive);
   if (found == nullptr) return kPathNotFound;
-  if (found->folder.empty()) return CriticalError(kCriticalDriveNotReady);
+  if (found->drive.folder.empty()) return CriticalError(kCriticalDriveNotReady);
   return 0;
 }
 
@@ -177,7 +177,7 @@ SavedDirectories SaveDirectories() {
   SavedDirectories saved;
   saved.drive = current_drive;
   saved.current.reserve(kDriveCount);
-  for (const Drive& drive : drives) saved.current.push_back(drive.current);
+  for (const DriveLetter& entry : drives) saved.current.push_back(entry.current);
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) != nullptr) saved.host_directory = cwd;
   return saved;

@@ -1,6 +1,7 @@
-// DOS paths through the drive table: a drive letter, then directories found
-// by their DOS names (case-insensitively, through the folder's name mapping),
-// down to the host folder or file they stand for.
+// DOS paths down a drive, on their own or through the drive table's
+// letters: directories found by their DOS names (case-insensitively,
+// through the folder's name mapping), down to the host folder or file they
+// stand for.
 
 #include <cerrno>
 #include <string>
@@ -30,6 +31,42 @@ void SplitDosPath(std::string_view dos_path, std::string_view& directory, std::s
   }
 }
 
+DriveDirectory RootOf(const Drive& drive) { return {{}, drive.folder}; }
+
+int WalkDrive(const Drive& drive, std::string_view dos_directory, DriveDirectory& directory) {
+  if (drive.folder.empty()) return CriticalError(kCriticalDriveNotReady);
+  if (HasNul(dos_directory)) return kPathNotFound;
+  std::string_view rest = dos_directory;
+  while (!rest.empty()) {
+    std::size_t end = 0;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    std::string_view part = rest.substr(0, end);
+    rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    if (part.empty()) continue;
+    if (part == "." || part == "..") {
+      // Nothing leads out of a confined drive, not even up to its root.
+      if (drive.confined) return kPathNotFound;
+      if (part == ".." && !directory.steps.empty()) {
+        directory.steps.pop_back();
+        directory.host_folder = HostFolderOf(drive, directory.steps);
+      }
+      continue;
+    }
+    std::vector<NameEntry> entries;
+    errno = 0;
+    if (!MapFolder(directory.host_folder, entries)) return UnreadableFolderError(errno);
+    const NameEntry* found = FindMappedName(entries, part);
+    if (found == nullptr) return kPathNotFound;
+    std::string child = HostChild(directory.host_folder, found->host_name);
+    struct stat info {};
+    int got = drive.confined ? lstat(child.c_str(), &info) : stat(child.c_str(), &info);
+    if (got != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
+    directory.steps.push_back(PathStep{UpperAscii(WithoutClosingDot(part)), found->host_name});
+    directory.host_folder = std::move(child);
+  }
+  return 0;
+}
+
 int WalkDirectory(std::string_view dos_directory, DirectoryLocation& location) {
   if (HasNul(dos_directory)) return kPathNotFound;
   int drive_number = CurrentDriveNumber();
@@ -42,38 +79,16 @@ int WalkDirectory(std::string_view dos_directory, DirectoryLocation& location) {
   }
   int error = CheckDrive(drive_number);
   if (error != 0) return error;
-  const Drive& drive = *DriveAt(drive_number);
+  const DriveLetter& entry = *DriveAt(drive_number);
 
-  std::vector<PathStep> steps;
-  if (rest.empty() || !IsSeparator(rest[0])) steps = drive.current;
-  std::string folder = HostFolderOf(drive, steps);
-  std::string host_name;
-  while (!rest.empty()) {
-    std::size_t end = 0;
-    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-    std::string_view part = rest.substr(0, end);
-    rest.remove_prefix(end < rest.size() ? end + 1 : end);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!steps.empty()) steps.pop_back();
-      folder = HostFolderOf(drive, steps);
-      continue;
-    }
-    std::vector<NameEntry> entries;
-    errno = 0;
-    if (!MapFolder(folder, entries)) return UnreadableFolderError(errno);
-    const NameEntry* found = FindMappedName(entries, part);
-    if (found == nullptr) return kPathNotFound;
-    host_name = found->host_name;
-    std::string child = HostChild(folder, host_name);
-    struct stat info {};
-    if (stat(child.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
-    steps.push_back(PathStep{UpperAscii(WithoutClosingDot(part)), host_name});
-    folder = std::move(child);
-  }
+  DriveDirectory directory;
+  if (rest.empty() || !IsSeparator(rest[0])) directory.steps = entry.current;
+  directory.host_folder = HostFolderOf(entry.drive, directory.steps);
+  error = WalkDrive(entry.drive, rest, directory);
+  if (error != 0) return error;
   location.drive = drive_number;
-  location.steps = std::move(steps);
-  location.host_folder = std::move(folder);
+  location.steps = std::move(directory.steps);
+  location.host_folder = std::move(directory.host_folder);
   return 0;
 }
 
