@@ -60,7 +60,6 @@ class BoardSimulator {
   const std::string& DevicePath() const { return device_; }
   // How many times the port has been opened so far.
   int Openings() const { return openings_.load(); }
-  bool Unplugged() const { return unplugged_.load(); }
 
  private:
   enum class Read { kByte, kClosed };
