@@ -26,7 +26,7 @@ int Serve(const std::string& path, const handheld::Settings& settings) {
     return kExitPortUnavailable;
   }
   std::string error;
-  simulated::ServeUnixSocket(path, settings.store, settings.store_limit, error);
+  simulated::ServeUnixSocket(path, settings.store, settings.store_limit, settings.timeout, error);
   ReportFailure("Cannot serve on unix:" + path + ": " + error);
   return kExitPortUnavailable;
 }

@@ -9,6 +9,7 @@
 #include "socket_link.h"
 #include "store_drive.h"
 #include "system_calls.h"
+#include "unix_socket.h"
 
 namespace handheld {
 
@@ -76,7 +77,12 @@ Opened OpenPort(const Settings& settings) {
       return {std::make_unique<SimulatedConnection>(settings), 0, {}};
     }
     case PortKind::kSocket: {
-      int fd = ConnectUnixSocket(choice.device, error);
+      ConnectFailure failure = ConnectFailure::kNone;
+      int fd = ConnectUnixSocket(choice.device, settings.timeout, failure, error);
+      if (failure == ConnectFailure::kNoRoom) return Failure(kExitNotResponding, "handheld not responding: " + error);
+      if (failure == ConnectFailure::kOtherUser) {
+        return Failure(kExitPortUnavailable, "Cannot connect to " + choice.text + ": " + error);
+      }
       if (fd < 0) {
         return Failure(kExitPortUnavailable, "Cannot connect to " + choice.text + ": " + error +
                                                  "; start a handheld there with: ft --serve " + choice.text);

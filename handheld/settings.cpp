@@ -63,8 +63,8 @@ void ReadDelay(Settings& settings) {
 bool ReadSettings(SettingsFor use, Settings& settings, std::string& error) {
   settings = {};
   ReadStore(settings);
-  if (use == SettingsFor::kServe) return ReadStoreLimit(settings, error);
   if (!ReadTimeout(settings, error)) return false;
+  if (use == SettingsFor::kServe) return ReadStoreLimit(settings, error);
   ReadHandheldDir(settings);
   settings.overwrite_without_terminal = Setting("FT_OVERWRITE") == "1";
   ReadDelay(settings);

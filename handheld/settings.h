@@ -28,8 +28,8 @@ struct Settings {
 };
 
 // What the settings are read for: the commands take all of them, ft --serve
-// only the simulated handheld's. A setting that nothing will use is not
-// judged (FT_STORE_LIMIT with a real port, FT_TIMEOUT for ft --serve).
+// the simulated handheld's and FT_TIMEOUT. A setting that nothing will use
+// is not judged (FT_STORE_LIMIT with a real port, FT_DIR for ft --serve).
 enum class SettingsFor { kCommand, kServe };
 
 // False, with a one-line reason, for a setting ft does not take: the caller

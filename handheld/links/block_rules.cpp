@@ -22,7 +22,7 @@ LinkStatus ReceiveStart(ByteChannel& channel, Clock& clock, const BlockPauses& p
   if (pauses.reoffer_ready.count() == 0) {
     LinkStatus status = channel.SendByte(kReadyByte);
     if (!status.ok()) return status;
-    return Receive(channel, start);
+    return channel.ReceiveByte(start, channel.BlockStartTimeout());
   }
   auto give_up = clock.Now() + channel.Timeout();
   while (true) {
@@ -48,7 +48,7 @@ LinkStatus SendBlockOverBytes(ByteChannel& channel, Clock& clock, const BlockPau
     return LinkFailure(LinkError::kTransmission, "a block of " + std::to_string(block.size()) + " bytes");
   }
   std::uint8_t ready = 0;
-  LinkStatus status = Receive(channel, ready);
+  LinkStatus status = channel.ReceiveByte(ready, channel.BlockStartTimeout());
   if (!status.ok()) return status;
   if (ready != kReadyByte) return LinkFailure(LinkError::kTransmission, "expected the ready byte, got " + Hex(ready));
   clock.Pause(pauses.after_ready);

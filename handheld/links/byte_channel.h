@@ -18,6 +18,10 @@ class ByteChannel {
   virtual LinkStatus ReceiveByte(std::uint8_t& byte, std::chrono::microseconds first_wait) = 0;
   // The channel's timeout (FT_TIMEOUT): the wait for a byte that must come.
   virtual std::chrono::microseconds Timeout() const = 0;
+  // The wait for the far end to begin a block (its ready, or its start byte
+  // after our ready): the timeout, unless the channel lets the far end take
+  // longer between blocks.
+  virtual std::chrono::microseconds BlockStartTimeout() const { return Timeout(); }
   // Sends on what a channel that gathers bytes holds back (before a wait,
   // after an acknowledgement); the others have nothing to do.
   virtual LinkStatus Flush() { return LinkOk(); }

@@ -2,39 +2,12 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 namespace handheld {
-
-namespace {
-
-bool MakeAddress(const std::string& path, sockaddr_un& address, std::string& error) {
-  address = {};
-  address.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof address.sun_path) {
-    error = "the socket path is empty or too long";
-    return false;
-  }
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
-
-// Anything but a refused connection counts as a listener, a full backlog too.
-bool SomeoneListens(const sockaddr_un& address) {
-  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (probe < 0) return false;
-  bool listens = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
-                 (errno != ECONNREFUSED && errno != ENOENT);
-  close(probe);
-  return listens;
-}
-
-}  // namespace
 
 SocketChannel::~SocketChannel() {
   Flush();
@@ -101,53 +74,11 @@ LinkStatus SocketChannel::ReceiveByte(std::uint8_t& byte, std::chrono::microseco
                                                         : std::string("the socket: ") + std::strerror(errno));
     }
     incoming_.resize(static_cast<std::size_t>(n));
+    heard_ = true;
     next_ = 1;
     byte = incoming_[0];
     return LinkOk();
   }
-}
-
-int ConnectUnixSocket(const std::string& path, std::string& error) {
-  sockaddr_un address;
-  if (!MakeAddress(path, address, error)) return -1;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return -1;
-  }
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    error = std::strerror(errno);
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-int ListenUnixSocket(const std::string& path, std::string& error) {
-  sockaddr_un address;
-  if (!MakeAddress(path, address, error)) return -1;
-  // Only a socket is replaced, never a file that happens to have the name,
-  // and only one that nobody answers on: taking a live server's name would
-  // leave that server running where no one can reach it.
-  struct stat info {};
-  if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
-    if (SomeoneListens(address)) {
-      error = std::string(std::strerror(EADDRINUSE)) + " (a handheld already serves there)";
-      return -1;
-    }
-    unlink(path.c_str());
-  }
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return -1;
-  }
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0) {
-    error = std::strerror(errno);
-    close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 }  // namespace handheld

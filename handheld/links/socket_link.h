@@ -5,7 +5,6 @@
 // few system calls, not one per byte.
 
 #include <chrono>
-#include <string>
 #include <vector>
 
 #include "block_rules.h"
@@ -16,8 +15,13 @@ namespace handheld {
 
 class SocketChannel : public ByteChannel {
  public:
-  // Takes over fd (closed with the channel).
-  SocketChannel(int fd, Clock& clock, std::chrono::microseconds timeout) : fd_(fd), clock_(clock), timeout_(timeout) {}
+  // Takes over fd (closed with the channel). patience: how long the far end
+  // may take to begin a block once it has sent anything at all (a user who
+  // answers a question between blocks); before its first byte, and inside a
+  // block, the timeout holds.
+  SocketChannel(int fd, Clock& clock, std::chrono::microseconds timeout,
+                std::chrono::microseconds patience = std::chrono::microseconds(0))
+      : fd_(fd), clock_(clock), timeout_(timeout), patience_(patience) {}
   ~SocketChannel() override;
   SocketChannel(const SocketChannel&) = delete;
   SocketChannel& operator=(const SocketChannel&) = delete;
@@ -25,12 +29,17 @@ class SocketChannel : public ByteChannel {
   LinkStatus SendByte(std::uint8_t byte) override;
   LinkStatus ReceiveByte(std::uint8_t& byte, std::chrono::microseconds first_wait) override;
   std::chrono::microseconds Timeout() const override { return timeout_; }
+  std::chrono::microseconds BlockStartTimeout() const override {
+    return heard_ && patience_ > timeout_ ? patience_ : timeout_;
+  }
   LinkStatus Flush() override;
 
  private:
   int fd_;
   Clock& clock_;
   std::chrono::microseconds timeout_;
+  std::chrono::microseconds patience_;
+  bool heard_ = false;  // a byte has come from the far end
   std::vector<std::uint8_t> outgoing_;
   std::vector<std::uint8_t> incoming_;
   std::size_t next_ = 0;
@@ -39,8 +48,9 @@ class SocketChannel : public ByteChannel {
 // The socket channel with the block rules.
 class SocketLink : public Link {
  public:
-  SocketLink(int fd, Clock& clock, std::chrono::microseconds timeout)
-      : channel_(fd, clock, timeout), link_(channel_, clock, BlockPauses{}) {}
+  SocketLink(int fd, Clock& clock, std::chrono::microseconds timeout,
+             std::chrono::microseconds patience = std::chrono::microseconds(0))
+      : channel_(fd, clock, timeout, patience), link_(channel_, clock, BlockPauses{}) {}
   LinkStatus SendBlock(std::span<const std::uint8_t> block) override { return link_.SendBlock(block); }
   LinkStatus ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) override {
     return link_.ReceiveBlock(block, max_length);
@@ -51,10 +61,5 @@ class SocketLink : public Link {
   SocketChannel channel_;
   ByteLink link_;
 };
-
-// Connects to the socket at path. On failure fd is -1 and error says why.
-int ConnectUnixSocket(const std::string& path, std::string& error);
-// Binds and listens at path (a stale socket file there is replaced).
-int ListenUnixSocket(const std::string& path, std::string& error);
 
 }  // namespace handheld

@@ -1,12 +1,9 @@
 #include "simulated_handheld.h"
 
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include "socket_link.h"
+#include "unix_socket.h"
 
 namespace handheld::simulated {
 
@@ -30,20 +27,22 @@ InProcessHandheld::~InProcessHandheld() {
 }
 
 bool ServeUnixSocket(const std::string& path, const std::string& store, std::optional<std::uint64_t> limit,
-                     std::string& error) {
+                     std::chrono::microseconds timeout, std::string& error) {
   int listener = ListenUnixSocket(path, error);
   if (listener < 0) return false;
   StoreDrive drive(store, limit);
   while (true) {
-    int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    int connection = AcceptOwnersConnection(listener, error);
     if (connection < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      error = std::strerror(errno);
       close(listener);
       return false;
     }
-    SocketLink link(connection, SystemClock(), kHandheldPatience);
-    ServeUntilClosed(link, drive);
+    SocketLink link(connection, SystemClock(), timeout, kHandheldPatience);
+    // A PC that stopped answering is let go, so that the next one is served.
+    LinkError ended = LinkError::kNone;
+    while (ended != LinkError::kPortClosed && ended != LinkError::kNotResponding) {
+      ended = protocol::ServeRequest(link, drive).error;
+    }
   }
 }
 

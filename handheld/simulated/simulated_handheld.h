@@ -45,8 +45,10 @@ class InProcessHandheld {
 
 // Listens at path and serves one connection after another, until a signal
 // ends the process; it comes back only when it cannot go on, with error
-// saying why.
+// saying why. A connection that sends nothing for timeout before its first
+// request, or stops inside a block, is closed and the next one taken; only
+// between blocks does a PC have kHandheldPatience.
 bool ServeUnixSocket(const std::string& path, const std::string& store, std::optional<std::uint64_t> limit,
-                     std::string& error);
+                     std::chrono::microseconds timeout, std::string& error);
 
 }  // namespace handheld::simulated

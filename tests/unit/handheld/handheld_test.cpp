@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include "host_files.h"
+#include "pc_role.h"
+#include "socket_link.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -669,6 +672,189 @@ TEST_F(HandheldTest, AHandheldThatNeverAnswersIsNotRespondingAfterTheTimeout) {
   }
   EXPECT_EQ(Names(work_), std::set<std::string>{"A.TXT"});
   close(listener);
+}
+
+// A client of a socket, connected by hand.
+int ConnectTo(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// True when the far end closes fd within the wait, whatever it sent before.
+bool ClosedWithin(int fd, std::chrono::milliseconds wait) {
+  auto until = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+    char bytes[64];
+    if (read(fd, bytes, sizeof bytes) <= 0) return true;
+  }
+}
+
+bool AppearsWithin5s(const fs::path& path) {
+  for (int i = 0; i < 500; ++i) {
+    if (fs::exists(path)) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// One stalled client must not keep the handheld from the next: one that
+// sends nothing and one that stops inside its first block are each let go
+// after the server's FT_TIMEOUT. Between requests a PC has far longer.
+TEST_F(HandheldTest, ASocketHandheldLetsAStalledClientGoAndServesTheNext) {
+  const std::string path = (root_ / "handheld.sock").string();
+  pid_t server = Start({"--serve", "unix:" + path}, {}, nullptr, Env{{"FT_TIMEOUT", "0.3"}});
+  ASSERT_TRUE(AppearsWithin5s(path));
+  int silent = ConnectTo(path);
+  int halfway = ConnectTo(path);
+  ASSERT_GE(silent, 0);
+  ASSERT_GE(halfway, 0);
+  const unsigned char start_of_a_block[] = {0xA5, 0x05};  // and never the rest
+  ASSERT_EQ(write(halfway, start_of_a_block, sizeof start_of_a_block), 2);
+
+  auto started = std::chrono::steady_clock::now();
+  FtRun listing = Run({"/L"}, Env{{"FT_PORT", "unix:" + path}, {"FT_TIMEOUT", "3"}});
+  EXPECT_EQ(listing.exit_code, 0) << listing.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_TRUE(ClosedWithin(silent, std::chrono::milliseconds(100)));
+  EXPECT_TRUE(ClosedWithin(halfway, std::chrono::milliseconds(100)));
+  close(silent);
+  close(halfway);
+
+  int pc = ConnectTo(path);
+  ASSERT_GE(pc, 0);
+  handheld::SocketLink link(pc, handheld::SystemClock(), std::chrono::seconds(3));
+  std::vector<std::string> names;
+  EXPECT_TRUE(handheld::protocol::ListFiles(link, "C:\\*.*", names).ok());
+  usleep(600000);  // twice the server's FT_TIMEOUT before the next request
+  EXPECT_TRUE(handheld::protocol::ListFiles(link, "C:\\*.*", names).ok());
+  kill(server, SIGTERM);
+  Finish(server);
+}
+
+// A queue that stays full is waited on for FT_TIMEOUT, trying every 50 ms,
+// and never blocks: a handheld that takes no connection is not responding.
+TEST_F(HandheldTest, ConnectingToAFullQueueTriesAgainUntilTheTimeout) {
+  const std::string path = (root_ / "busy.sock").string();
+  int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  int waiting = ConnectTo(path);  // fills the queue
+  ASSERT_GE(waiting, 0);
+
+  auto started = std::chrono::steady_clock::now();
+  bool ended = false;
+  FtRun run = FinishWithin5s(Start({"/L"}, {}, nullptr, Env{{"FT_PORT", "unix:" + path}, {"FT_TIMEOUT", "0.5"}}), ended);
+  auto took = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(ended) << "ft waited on the full queue";
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_EQ(run.err.rfind("handheld not responding: ", 0), 0u) << run.err;
+  EXPECT_GE(took, std::chrono::milliseconds(500));
+  EXPECT_LT(took, std::chrono::seconds(3));
+
+  // Room made while ft tries: its connection is the next in the queue.
+  pid_t pid = Start({"/L"}, {}, nullptr, Env{{"FT_PORT", "unix:" + path}, {"FT_TIMEOUT", "2"}});
+  usleep(300000);
+  close(accept(listener, nullptr, nullptr));
+  close(waiting);
+  pollfd ready{listener, POLLIN, 0};
+  EXPECT_EQ(poll(&ready, 1, 1500), 1) << "ft did not try again";
+  close(accept(listener, nullptr, nullptr));
+  FinishWithin5s(pid, ended);
+  EXPECT_TRUE(ended);
+  close(listener);
+}
+
+// The socket is its owner's only: mode 0600 whatever the umask, no socket
+// in a folder that others may write unless it is sticky.
+TEST_F(HandheldTest, TheSocketIsMadeForItsOwnerOnly) {
+  const fs::path path = root_ / "own.sock";
+  mode_t before = umask(0);
+  pid_t server = Start({"--serve", "unix:" + path.string()});
+  umask(before);
+  ASSERT_TRUE(AppearsWithin5s(path));
+  EXPECT_EQ(Mode(path), fs::perms::owner_read | fs::perms::owner_write);
+  kill(server, SIGTERM);
+  Finish(server);
+
+  struct Case {
+    fs::perms folder_mode;
+    bool serves;
+  };
+  for (Case c : {Case{fs::perms::all, false}, Case{fs::perms::all | fs::perms::sticky_bit, true},
+                 Case{fs::perms::owner_all | fs::perms::group_read | fs::perms::others_exec, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.folder_mode));
+    const fs::path folder = root_ / "shared";
+    fs::create_directories(folder);
+    fs::permissions(folder, c.folder_mode);
+    const fs::path socket_path = folder / "handheld.sock";
+    pid_t pid = Start({"--serve", "unix:" + socket_path.string()});
+    if (c.serves) {
+      EXPECT_TRUE(AppearsWithin5s(socket_path));
+      kill(pid, SIGTERM);
+      Finish(pid);
+    } else {
+      bool ended = false;
+      FtRun run = FinishWithin5s(pid, ended);
+      EXPECT_TRUE(ended) << "it serves";
+      EXPECT_EQ(run.exit_code, 10);
+      EXPECT_NE(run.err.find("other users may write the folder " + folder.string() + " and it is not sticky"),
+                std::string::npos)
+          << run.err;
+      EXPECT_FALSE(fs::exists(socket_path));
+    }
+    fs::remove_all(folder);
+  }
+}
+
+// Another user who can reach the socket (its mode opened up by hand) is
+// closed unserved; one who cannot is told whose socket it is.
+TEST_F(HandheldTest, AnotherUserIsNotServedAndIsToldWhoseSocketItIs) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to be another user";
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const std::string path = (root_ / "handheld.sock").string();
+  pid_t server = Start({"--serve", "unix:" + path});
+  ASSERT_TRUE(AppearsWithin5s(path));
+
+  const fs::path err_file = root_ / "other-stderr";
+  WriteFile(err_file, "");
+  fs::permissions(err_file, fs::perms::all);
+  int refused = unprivileged::Run([&] {
+    int err = open(err_file.c_str(), O_WRONLY | O_TRUNC);
+    dup2(err, 2);
+    setenv("FT_PORT", ("unix:" + path).c_str(), 1);
+    unsetenv("FT_TIMEOUT");
+    execl(ft_.c_str(), ft_.c_str(), "/L", static_cast<char*>(nullptr));
+    return 127;
+  });
+  if (refused == unprivileged::kCannotDrop) GTEST_SKIP() << "no user nobody";
+  std::string err = ReadAll(err_file);
+  EXPECT_EQ(refused, 10) << err;
+  EXPECT_NE(err.find("Permission denied: the socket belongs to another user (root)"), std::string::npos) << err;
+  EXPECT_EQ(err.find("ft --serve"), std::string::npos) << err;
+
+  fs::permissions(path, fs::perms::all);
+  int served = unprivileged::Run([&] {
+    int fd = ConnectTo(path);
+    if (fd < 0) return 2;
+    return ClosedWithin(fd, std::chrono::seconds(2)) ? 0 : 1;
+  });
+  EXPECT_EQ(served, 0) << "another user's connection was served";
+  EXPECT_EQ(Run({"/L"}, Env{{"FT_PORT", "unix:" + path}}).exit_code, 0) << "the owner is no longer served";
+  kill(server, SIGTERM);
+  Finish(server);
 }
 
 TEST_F(HandheldTest, AFileOverThirtyTwoMebibytesIsRefusedBeforeAnythingIsSent) {

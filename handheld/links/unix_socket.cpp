@@ -1,0 +1,163 @@
+#include "unix_socket.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace handheld {
+
+namespace {
+
+constexpr std::chrono::milliseconds kConnectRetry{50};
+
+bool MakeAddress(const std::string& path, sockaddr_un& address, std::string& error) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) {
+    error = "the socket path is empty or too long";
+    return false;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// Anything but a refused connection counts as a listener, a full backlog too.
+bool SomeoneListens(const sockaddr_un& address) {
+  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (probe < 0) return false;
+  bool listens = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+                 (errno != ECONNREFUSED && errno != ENOENT);
+  close(probe);
+  return listens;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Who owns the socket at path when that is not us; empty otherwise.
+std::string OtherOwner(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid == geteuid()) return "";
+  const passwd* owner = getpwuid(info.st_uid);
+  return owner != nullptr ? owner->pw_name : "uid " + std::to_string(info.st_uid);
+}
+
+// Back to blocking, as the socket channel expects after the connection.
+bool MakeBlocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
+int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, ConnectFailure& failure,
+                      std::string& error) {
+  failure = ConnectFailure::kNoHandheld;
+  sockaddr_un address;
+  if (!MakeAddress(path, address, error)) return -1;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  auto give_up = std::chrono::steady_clock::now() + timeout;
+  // A Unix socket connects at once or not at all: a full queue answers
+  // EAGAIN rather than a connection in progress.
+  while (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    int reason = errno;
+    if (reason == EINTR) continue;
+    if (reason == EAGAIN && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(kConnectRetry);
+      continue;
+    }
+    close(fd);
+    std::string owner = reason == EACCES ? OtherOwner(path) : "";
+    if (reason == EAGAIN) {
+      failure = ConnectFailure::kNoRoom;
+      error = "the handheld on unix:" + path + " took no connection within FT_TIMEOUT (it is serving others)";
+    } else if (!owner.empty()) {
+      failure = ConnectFailure::kOtherUser;
+      error = std::string(std::strerror(reason)) + ": the socket belongs to another user (" + owner + ")";
+    } else {
+      error = std::strerror(reason);
+    }
+    return -1;
+  }
+  if (!MakeBlocking(fd)) {
+    error = std::strerror(errno);
+    close(fd);
+    return -1;
+  }
+  failure = ConnectFailure::kNone;
+  return fd;
+}
+
+int ListenUnixSocket(const std::string& path, std::string& error) {
+  sockaddr_un address;
+  if (!MakeAddress(path, address, error)) return -1;
+  // Whoever may write the folder may put a socket of their own in place of
+  // ours, unless the folder is sticky.
+  std::string folder = FolderOf(path);
+  struct stat folder_info {};
+  if (stat(folder.c_str(), &folder_info) == 0 && (folder_info.st_mode & S_IWOTH) != 0 &&
+      (folder_info.st_mode & S_ISVTX) == 0) {
+    error = "other users may write the folder " + folder + " and it is not sticky: choose a folder of your own";
+    return -1;
+  }
+  // Only a socket is replaced, never a file that happens to have the name,
+  // and only one that nobody answers on: taking a live server's name would
+  // leave that server running where no one can reach it.
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+    if (SomeoneListens(address)) {
+      error = std::string(std::strerror(EADDRINUSE)) + " (a handheld already serves there)";
+      return -1;
+    }
+    unlink(path.c_str());
+  }
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  // The socket's mode comes from the umask at bind: 0600, the owner's only.
+  mode_t umask_before = umask(0177);
+  int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  int reason = errno;
+  umask(umask_before);
+  if (bound != 0 || listen(fd, 4) != 0) {
+    error = std::strerror(bound != 0 ? reason : errno);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int AcceptOwnersConnection(int listener, std::string& error) {
+  for (;;) {
+    int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      error = std::strerror(errno);
+      return -1;
+    }
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid()) {
+      return connection;
+    }
+    close(connection);
+  }
+}
+
+}  // namespace handheld

@@ -1,0 +1,35 @@
+#pragma once
+// A handheld on a Unix socket (ft --serve unix:PATH), for test rigs and
+// for a simulated handheld that several ft runs share. The socket is its
+// owner's only: made with mode 0600 whatever the umask, never in a folder
+// that others can write unless it is sticky (where nobody but its owner
+// may remove or replace it), and a connection from another user is closed
+// unserved.
+
+#include <chrono>
+#include <string>
+
+namespace handheld {
+
+enum class ConnectFailure {
+  kNone,
+  kNoHandheld,  // no socket there, or nobody listens on it: see error
+  kNoRoom,      // its queue stayed full for the whole timeout
+  kOtherUser,   // the socket belongs to another user, who gives us no access
+};
+
+// Connects to the socket at path without ever blocking: while its queue is
+// full the connection is tried again every 50 ms, until timeout has gone
+// by. On failure -1, with the failure and error saying why.
+int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, ConnectFailure& failure,
+                      std::string& error);
+
+// Binds and listens at path (a stale socket there, which nobody answers on,
+// is replaced). -1 with error saying why.
+int ListenUnixSocket(const std::string& path, std::string& error);
+
+// Takes the next connection from the socket's owner; connections of other
+// users are closed as they come. -1 with error when the listener fails.
+int AcceptOwnersConnection(int listener, std::string& error);
+
+}  // namespace handheld
