@@ -27,7 +27,8 @@ class Clock {
   virtual void Pause(std::chrono::microseconds length) = 0;
 };
 
-// The host's steady clock; Pause sleeps.
+// The host's steady clock; Pause spins out a pause of a millisecond or less
+// (never shorter than asked) and sleeps a longer one.
 Clock& SystemClock();
 
 enum class LinkError {
