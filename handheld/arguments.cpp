@@ -4,12 +4,15 @@
 
 namespace handheld {
 
-const char kUsage[] = "Usage: FT /T pcfile | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --help";
+const char kUsage[] =
+    "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --help";
 
 const char kVersion[] = "ft 1.1 (Quorvel)\n";
 
 const char kHelp[] =
-    "Usage: FT /T pcfile      send a PC file to the handheld (FT_DIR + its DOS name)\n"
+    "Usage: FT /T pcfile      send a PC file to the handheld (FT_DIR + its DOS name);\n"
+    "                         pcfile is a DOS path or the PC's own file name\n"
+    "       FT /T pcfile name send it as name (C:\\DIR\\NAME.EXT, or NAME.EXT in FT_DIR)\n"
     "       FT /R name        fetch a handheld file into the current directory\n"
     "       FT [mask] /L      list the handheld's files that match mask\n"
     "       ft --serve unix:PATH   be a simulated handheld (FT_STORE) on a socket\n"
@@ -20,7 +23,8 @@ const char kHelp[] =
     "             serial:PATH, /dev/ttyUSBn, /dev/ttyACMn\n"
     "FT_DIR       the handheld folder for bare names (default C:\\)\n"
     "FT_TIMEOUT   seconds to wait for the handheld (default 5)\n"
-    "FT_OVERWRITE 1: overwrite existing files when there is no terminal to ask on\n"
+    "FT_OVERWRITE yes (1, y, true): overwrite existing files when there is no terminal\n"
+    "             to ask on; no (0, n, false), the default, keeps them\n"
     "FT_STORE     the simulated handheld's drive C: (default ~/.local/share/quorvel/handheld)\n"
     "FT_STORE_LIMIT  the bytes the simulated handheld holds at most\n"
     "\n"
@@ -37,32 +41,54 @@ bool IsOption(std::string_view arg, char letter) {
 
 bool IsAnyOption(std::string_view arg) { return IsOption(arg, 'T') || IsOption(arg, 'R') || IsOption(arg, 'L'); }
 
+// --help, --version and --serve; anything else that looks like one of them is unknown.
+Command ParseLongOption(int argc, char** argv) {
+  std::string_view option = argv[1];
+  if (option == "--help" || option == "--version") {
+    if (argc == 2) return {option == "--help" ? Action::kHelp : Action::kVersion, {}, {}, {}};
+    return {Action::kInvalid, {}, {}, std::string(option) + " is taken only on its own"};
+  }
+  if (option == "--serve") {
+    std::string_view where = argc == 3 ? argv[2] : "";
+    if (where.starts_with("unix:") && where.size() > 5) return {Action::kServe, std::string(where.substr(5)), {}, {}};
+    return {};
+  }
+  return {Action::kInvalid, {}, {}, "unknown option '" + std::string(option) + "'"};
+}
+
+// --word in lower case. A mask that reads so goes after the option
+// instead (FT /L --mask); a name after /T or /R is never taken for one.
+bool IsLongOption(std::string_view arg) {
+  if (arg.size() < 3 || !arg.starts_with("--")) return false;
+  for (char c : arg.substr(2)) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '=')) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Command ParseArguments(int argc, char** argv) {
   Command command;
-  if (argc == 2 && std::string_view(argv[1]) == "--help") return {Action::kHelp, {}};
-  if (argc == 2 && std::string_view(argv[1]) == "--version") return {Action::kVersion, {}};
-  if (argc == 3 && std::string_view(argv[1]) == "--serve") {
-    std::string_view where = argv[2];
-    if (where.starts_with("unix:") && where.size() > 5) command = {Action::kServe, std::string(where.substr(5))};
-    return command;
-  }
+  if (argc >= 2 && IsLongOption(argv[1])) return ParseLongOption(argc, argv);
   if (argc == 2 && IsOption(argv[1], 'L')) {
     command.action = Action::kList;
     return command;
+  }
+  if (argc == 4 && IsOption(argv[1], 'T') && !IsAnyOption(argv[2]) && !IsAnyOption(argv[3])) {
+    return {Action::kTransmit, argv[2], argv[3], {}};
   }
   if (argc != 3) return command;
   std::string_view first = argv[1];
   std::string_view second = argv[2];
   if (IsOption(first, 'T') && !IsAnyOption(second)) {
-    command = {Action::kTransmit, std::string(second)};
+    command = {Action::kTransmit, std::string(second), {}, {}};
   } else if (IsOption(first, 'R') && !IsAnyOption(second)) {
-    command = {Action::kReceive, std::string(second)};
+    command = {Action::kReceive, std::string(second), {}, {}};
   } else if (IsOption(second, 'L') && !IsAnyOption(first)) {
-    command = {Action::kList, std::string(first)};
+    command = {Action::kList, std::string(first), {}, {}};
   } else if (IsOption(first, 'L') && !IsAnyOption(second)) {
-    command = {Action::kList, std::string(second)};
+    command = {Action::kList, std::string(second), {}, {}};
   }
   return command;
 }

@@ -41,19 +41,30 @@ protocol::ProgressFunction ShowOn(Progress& progress, const Settings& settings) 
 
 }  // namespace
 
-int TransmitFile(Handheld& handheld, const Settings& settings, const std::string& pc_file) {
-  std::string host_path;
-  int error = dos::ResolvePath(pc_file, host_path);
-  if (error != 0) {
-    ReportFailure(dos::ErrorText(error) + ": " + pc_file);
-    return kExitFailed;
+int TransmitFile(Handheld& handheld, const Settings& settings, const std::string& pc_file,
+                 const std::string& send_as) {
+  if (!send_as.empty() && !FetchableName(send_as)) {
+    ReportFailure("Invalid handheld file name: " + send_as);
+    return kExitBadArguments;
   }
   PcFile file;
-  if (!OpenPcFile(host_path, file)) {
-    ReportFailure("File not found: " + pc_file);
-    return kExitFailed;
+  int dos_error = 0;
+  switch (FindPcFile(pc_file, file, dos_error)) {
+    case PcFileFound::kOpened: break;
+    case PcFileFound::kFolder: ReportFailure(pc_file + " is a folder, not a file"); return kExitFailed;
+    case PcFileFound::kDenied: ReportFailure("Access denied: " + pc_file); return kExitFailed;
+    case PcFileFound::kNothing:
+      ReportFailure((dos_error != 0 ? dos::ErrorText(dos_error) : "File not found") + ": " + pc_file);
+      return kExitFailed;
+    case PcFileFound::kNotAFile: ReportFailure("File not found: " + pc_file); return kExitFailed;
   }
-  const std::string& dos_name = file.dos_name;
+  // The handheld's name: the one given, or the DOS name in FT_DIR.
+  std::string_view folder, last;
+  SplitHandheldName(send_as, folder, last);
+  std::string destination = send_as.empty()   ? settings.handheld_dir + file.dos_name
+                            : folder.empty() ? settings.handheld_dir + dos::UpperAscii(send_as)
+                                             : dos::UpperAscii(send_as);
+  const std::string dos_name = send_as.empty() ? file.dos_name : LocalName(send_as);
   std::uint64_t length = static_cast<std::uint64_t>(file.info.st_size);
   if (length > protocol::kMaxFileLength) {
     close(file.fd);
@@ -62,7 +73,6 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
   }
   DosStamp stamp = StampOf(file.info.st_mtime);
   protocol::FileFacts facts{stamp.time, stamp.date, static_cast<std::uint32_t>(length)};
-  std::string destination = settings.handheld_dir + dos_name;
 
   Progress progress = StartProgress("Sending " + dos_name + Where(handheld, "to"));
   FileSource source(file.fd);

@@ -18,8 +18,12 @@ struct Handheld {
   std::string port;        // FT_PORT as given, for the listing's heading
 };
 
-// FT /T: the PC file (a DOS name through the drive mapping) to FT_DIR + its DOS name.
-int TransmitFile(Handheld& handheld, const Settings& settings, const std::string& pc_file);
+// FT /T: the PC file (a DOS path through the drive mapping, or else the
+// PC's own name of a file) to send_as, or with send_as empty to FT_DIR + its
+// DOS name. A send_as with a drive or a backslash is the handheld path as
+// written, a bare one goes into FT_DIR.
+int TransmitFile(Handheld& handheld, const Settings& settings, const std::string& pc_file,
+                 const std::string& send_as = {});
 // FT /R: a name with a drive or a backslash as written, a bare one from
 // FT_DIR, into the current directory under its last component.
 int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string& name);

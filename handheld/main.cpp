@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
 
   Command command = ParseArguments(argc, argv);
   switch (command.action) {
-    case Action::kInvalid: ReportFailure(kUsage); return kExitBadArguments;
+    case Action::kInvalid:
+      if (!command.error.empty()) ReportFailure(command.error);
+      ReportFailure(kUsage);
+      return kExitBadArguments;
     case Action::kHelp: std::fputs(kHelp, stdout); return kExitOk;
     case Action::kVersion: std::fputs(kVersion, stdout); return kExitOk;
     default: break;
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
   AnnouncedLink link(opened.connection->link(), settings.port.text);
   Handheld handheld{link, settings.port.kind == PortKind::kSimulated, settings.port.text};
   switch (command.action) {
-    case Action::kTransmit: return TransmitFile(handheld, settings, command.operand);
+    case Action::kTransmit: return TransmitFile(handheld, settings, command.operand, command.send_as);
     case Action::kReceive: return ReceiveFile(handheld, settings, command.operand);
     case Action::kList: return WriteListing(handheld, settings, command.operand);
     default: return kExitBadArguments;

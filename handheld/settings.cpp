@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include <strings.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +33,21 @@ void ReadHandheldDir(Settings& settings) {
   if (dir.empty()) return;
   if (!dir.ends_with('\\') && !dir.ends_with(':')) dir += '\\';
   settings.handheld_dir = dir;
+}
+
+// Yes or no in the words people write them, in any case; unset or empty is no.
+bool ReadOverwrite(Settings& settings, std::string& error) {
+  std::string text = Setting("FT_OVERWRITE");
+  if (text.empty()) return true;
+  for (const char* yes : {"1", "yes", "y", "true"}) {
+    if (strcasecmp(text.c_str(), yes) == 0) settings.overwrite_without_terminal = true;
+  }
+  for (const char* no : {"0", "no", "n", "false"}) {
+    if (strcasecmp(text.c_str(), no) == 0) return true;
+  }
+  if (settings.overwrite_without_terminal) return true;
+  error = "FT_OVERWRITE must be yes or no (1/0, yes/no, y/n, true/false), not \"" + text + "\"";
+  return false;
 }
 
 void ReadStore(Settings& settings) {
@@ -66,7 +83,7 @@ bool ReadSettings(SettingsFor use, Settings& settings, std::string& error) {
   if (!ReadTimeout(settings, error)) return false;
   if (use == SettingsFor::kServe) return ReadStoreLimit(settings, error);
   ReadHandheldDir(settings);
-  settings.overwrite_without_terminal = Setting("FT_OVERWRITE") == "1";
+  if (!ReadOverwrite(settings, error)) return false;
   ReadDelay(settings);
   if (!ParsePort(Setting("FT_PORT"), settings.port, error)) return false;
   return settings.port.kind != PortKind::kSimulated || ReadStoreLimit(settings, error);

@@ -3,7 +3,8 @@
 //   FT_PORT        which handheld (port_choice.h)
 //   FT_TIMEOUT     seconds to wait for a clock edge or a byte (default 5)
 //   FT_DIR         the handheld folder for bare names (default C:\)
-//   FT_OVERWRITE   1: overwrite an existing file without a terminal to ask on
+//   FT_OVERWRITE   yes (1, y, true): overwrite an existing file without a
+//                  terminal to ask on; no (0, n, false), the default, keeps it
 //   FT_STORE       the simulated handheld's drive C: (default ~/.local/share/quorvel/handheld)
 //   FT_STORE_LIMIT the bytes the simulated handheld holds at most (default none)
 //   FT_DELAY_MS    for tests and demonstrations: a pause after each block

@@ -14,15 +14,27 @@
 
 namespace handheld {
 
-// The PC file that FT /T sends, at a host path that the drive table gave.
+// The PC file that FT /T sends.
 struct PcFile {
   int fd = -1;
   struct stat info {};
-  std::string dos_name;  // as its folder's mapping shows it
+  std::string dos_name;  // as its folder's mapping shows it: the name quorvel would send it by
 };
-// Opens a plain file for reading; false (and nothing left open) for
-// anything else or a file that DOS cannot name. A named pipe is not waited on.
-bool OpenPcFile(const std::string& host_path, PcFile& file);
+
+enum class PcFileFound {
+  kOpened,
+  kNothing,    // no such file (dos_error says why, when the DOS path said so)
+  kFolder,
+  kDenied,     // it is there but may not be read
+  kNotAFile,   // a named pipe, a device, or a file that DOS cannot name
+};
+
+// The file FT /T names, opened for reading: a DOS path through the drive
+// table first and, when that finds nothing, the PC's own name of a file (a
+// host path, from the current directory), so that "my notes.txt" is sent as
+// well as MYNOTE~1.TXT. Nothing is left open unless kOpened. A named pipe is
+// not waited on.
+PcFileFound FindPcFile(const std::string& name, PcFile& file, int& dos_error);
 
 class FileSource : public protocol::SendSource {
  public:

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "host_files.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -296,3 +297,145 @@ TEST_F(FtFirstUseTest, TheNoticeShowsOnlyWhileTheHandheldKeepsFtWaiting) {
 }
 
 }  // namespace
+
+// FT_OVERWRITE in words, any case: a yes replaces the handheld's file when
+// there is no terminal to ask on, a no keeps it, anything else is a setting
+// ft does not take, named, with nothing sent.
+TEST_F(FtFirstUseTest, FtOverwriteTakesYesAndNoInWords) {
+  WriteFile(work_ / "NOTE.TXT", "new on the PC");
+  const struct {
+    std::optional<std::string> value;
+    int exit_code;
+  } cases[] = {
+      {"1", 0},  {"yes", 0}, {"y", 0}, {"true", 0},  {"YES", 0},   {"Y", 0},     {"True", 0},  {"yEs", 0},
+      {"0", 8},  {"no", 8},  {"n", 8}, {"false", 8}, {"NO", 8},    {"N", 8},     {"False", 8}, {"", 8},
+      {{}, 8},   {"2", 2},   {"on", 2}, {"off", 2},  {"maybe", 2}, {" yes", 2},  {"yes ", 2},  {"nope", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? "FT_OVERWRITE=\"" + *c.value + "\"" : "FT_OVERWRITE unset");
+    WriteFile(store_ / "NOTE.TXT", "old on the handheld");
+    Seen seen = Ft({"/T", "NOTE.TXT"}, {{"FT_OVERWRITE", c.value}});
+    EXPECT_EQ(seen.exit_code, c.exit_code) << seen.err;
+    EXPECT_EQ(ReadAll(store_ / "NOTE.TXT"), c.exit_code == 0 ? "new on the PC" : "old on the handheld");
+    if (c.exit_code == 2) {
+      EXPECT_EQ(seen.err, "FT_OVERWRITE must be yes or no (1/0, yes/no, y/n, true/false), not \"" + *c.value +
+                              "\"\r\n");
+    }
+  }
+}
+
+// A first argument such as --word is an option: --help and --version only on
+// their own, any other one unknown, said with the usage. What follows /T, /R
+// or /L is a name whatever it looks like.
+TEST_F(FtFirstUseTest, OptionsAreTakenOnlyWhereTheyStand) {
+  const std::string usage = "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --help";
+  WriteFile(store_ / "--HELP", "a handheld file of that name");
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err;  // the whole standard error, for a refusal
+  } cases[] = {
+      {{"--bogus"}, 2, "unknown option '--bogus'\r\n" + usage + "\r\n"},
+      {{"--bogus", "/L"}, 2, "unknown option '--bogus'\r\n" + usage + "\r\n"},
+      {{"--verbose", "/T", "A.TXT"}, 2, "unknown option '--verbose'\r\n" + usage + "\r\n"},
+      {{"--help", "/L"}, 2, "--help is taken only on its own\r\n" + usage + "\r\n"},
+      {{"--version", "x"}, 2, "--version is taken only on its own\r\n" + usage + "\r\n"},
+      {{"--serve"}, 2, usage + "\r\n"},
+      {{"/X"}, 2, usage + "\r\n"},
+      {{"--help"}, 0, ""},
+      {{"--version"}, 0, ""},
+      {{"/R", "--help"}, 0, ""},
+      {{"/L", "--*.*"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Seen seen = Ft(c.args);
+    EXPECT_EQ(seen.exit_code, c.exit_code) << seen.err;
+    EXPECT_EQ(seen.err, c.err);
+    if (c.exit_code == 2) {
+      EXPECT_EQ(seen.out, "");
+    }
+  }
+  EXPECT_EQ(ReadAll(work_ / "--HELP"), "a handheld file of that name");
+}
+
+// The regular files below a folder, as paths relative to it.
+std::vector<std::string> FilesBelow(const fs::path& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), folder).string());
+  }
+  return files;
+}
+
+// FT /T takes the PC's own file names: the name is a DOS path first, and
+// when that finds nothing, the host's name of a regular file. It is sent
+// under the DOS alias quorvel would send it by, or under the name given
+// after it. A folder or a name that is nothing is refused, nothing sent.
+TEST_F(FtFirstUseTest, TransmitTakesThePcsOwnFileNames) {
+  WriteFile(work_ / "my notes.txt", "notes");
+  WriteFile(work_ / "café.txt", "coffee");
+  WriteFile(work_ / "a-very-long-file-name.txt", "long");
+  WriteFile(work_ / "README.TXT", "a DOS name");
+  WriteFile(root_ / "elsewhere" / "Far Away.txt", "outside every drive");
+  fs::create_directories(work_ / "My Folder");
+  const std::string far = (root_ / "elsewhere" / "Far Away.txt").string();
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string stored;  // in the store, or the whole standard error of a refusal
+    std::string content;
+  } cases[] = {
+      {{"/T", "my notes.txt"}, 0, "MYNOTE~1.TXT", "notes"},
+      {{"/T", "café.txt"}, 0, "CAF~1.TXT", "coffee"},
+      {{"/T", "a-very-long-file-name.txt"}, 0, "A-VERY~1.TXT", "long"},
+      {{"/T", (work_ / "my notes.txt").string()}, 0, "MYNOTE~1.TXT", "notes"},
+      {{"/T", "../work/my notes.txt"}, 0, "MYNOTE~1.TXT", "notes"},
+      {{"/T", far}, 0, "FARAWA~1.TXT", "outside every drive"},
+      {{"/T", "readme.txt"}, 0, "README.TXT", "a DOS name"},
+      {{"/T", "my notes.txt", "C:\\DOCS\\NOTES.TXT"}, 0, "DOCS/NOTES.TXT", "notes"},
+      {{"/T", "my notes.txt", "notes.txt"}, 0, "NOTES.TXT", "notes"},
+      {{"/T", "C:\\WORK\\README.TXT", "C:\\DOCS\\"}, 2, "Invalid handheld file name: C:\\DOCS\\\r\n", ""},
+      {{"/T", "My Folder"}, 1, "My Folder is a folder, not a file\r\n", ""},
+      {{"/T", "C:\\WORK"}, 1, "C:\\WORK is a folder, not a file\r\n", ""},
+      {{"/T", "nothing.txt"}, 1, "File not found: nothing.txt\r\n", ""},
+      {{"/T", "C:\\NOWHERE\\A.TXT"}, 1, "Path not found: C:\\NOWHERE\\A.TXT\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    fs::remove_all(store_);
+    fs::create_directories(store_ / "DOCS");
+    Seen seen = Ft(c.args);
+    EXPECT_EQ(seen.exit_code, c.exit_code) << seen.err;
+    if (c.exit_code == 0) {
+      EXPECT_EQ(seen.err, "");
+      EXPECT_EQ(FilesBelow(store_), std::vector<std::string>{c.stored});
+      EXPECT_EQ(ReadAll(store_ / c.stored), c.content);
+    } else {
+      EXPECT_EQ(seen.err, c.stored);
+      EXPECT_EQ(seen.out, "");
+      EXPECT_TRUE(FilesBelow(store_).empty());
+    }
+  }
+}
+
+// A file that may not be read is "Access denied" by either name, not "File
+// not found" (run as the user nobody when root, who reads everything).
+TEST_F(FtFirstUseTest, AnUnreadableFileIsAccessDenied) {
+  WriteFile(work_ / "secret notes.txt", "private");
+  WriteFile(work_ / "SECRET.TXT", "private");
+  fs::permissions(work_ / "secret notes.txt", fs::perms::none);
+  fs::permissions(work_ / "SECRET.TXT", fs::perms::none);
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  for (const char* name : {"secret notes.txt", "C:\\WORK\\SECRET.TXT"}) {
+    SCOPED_TRACE(name);
+    int answer = unprivileged::Run([&] {
+      Seen seen = Ft({"/T", name});
+      return seen.exit_code == 1 && seen.err == "Access denied: " + std::string(name) + "\r\n" ? 0 : 100 + seen.exit_code;
+    });
+    if (answer == unprivileged::kCannotDrop) GTEST_SKIP() << "root, and no user nobody to run as";
+    EXPECT_EQ(answer, 0) << "100 + ft's exit code when its report was not the one expected";
+  }
+  EXPECT_TRUE(FilesBelow(store_).empty());
+}

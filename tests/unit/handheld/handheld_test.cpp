@@ -535,8 +535,9 @@ TEST_F(HandheldTest, KilledWritersLeftoverIsRemovedByTheNextWrite) {
 
 TEST_F(HandheldTest, BadArgumentsFailWithOneLine) {
   const std::vector<std::string> cases[] = {
-      {}, {"/X", "A.TXT"}, {"/T"}, {"/R"}, {"/T", "A.TXT", "B.TXT"}, {"A.TXT"}, {"/T", "/L"}, {"*.*", "/L", "x"},
-      {"--verbose"}, {"--version", "x"}, {"--serve"}, {"--serve", "tcp:1"}, {"--serve", "unix:"},
+      {}, {"/X", "A.TXT"}, {"/T"}, {"/R"}, {"/R", "A.TXT", "B.TXT"}, {"/T", "A.TXT", "B.TXT", "C.TXT"},
+      {"/T", "A.TXT", "/L"}, {"A.TXT"}, {"/T", "/L"}, {"*.*", "/L", "x"},
+      {"--serve"}, {"--serve", "tcp:1"}, {"--serve", "unix:"},
       // The handheld has no '/' in its paths: a name with one is refused, not split.
       {"/R", "SUB/A.TXT"}, {"/R", "A/B\\C.TXT"}, {"SUB/*.*", "/L"},
   };
