@@ -2,10 +2,8 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "dos.h"
@@ -28,15 +26,6 @@ std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count =
 
 std::string Where(const Handheld& handheld, const char* preposition) {
   return handheld.simulated ? std::string(" ") + preposition + " the simulated handheld" : "";
-}
-
-// FT_DELAY_MS: a pause after each block, so that the progress can be
-// watched (and a transfer caught in the middle by a test).
-protocol::ProgressFunction ShowOn(Progress& progress, const Settings& settings) {
-  return [&progress, delay = settings.delay](std::uint64_t done, std::uint64_t total) {
-    ShowProgress(progress, done, total);
-    if (delay.count() > 0 && done > 0) std::this_thread::sleep_for(delay);
-  };
 }
 
 }  // namespace
@@ -80,7 +69,7 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
     EndProgressLine(progress);
     return AskOverwrite(dos_name, settings.overwrite_without_terminal);
   };
-  protocol::Result result = protocol::SendFile(handheld.link, destination, facts, source, ask, ShowOn(progress, settings));
+  protocol::Result result = protocol::SendFile(handheld.link, destination, facts, source, ask, ShowOn(progress, settings.delay));
   close(file.fd);
   if (!result.ok()) {
     EndProgressLine(progress);
@@ -113,7 +102,7 @@ int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string&
   }
   Progress progress = StartProgress("Receiving " + local + Where(handheld, "from"));
   FetchedFile fetch(folder, target);
-  protocol::Result result = protocol::FetchFile(handheld.link, path, fetch, ShowOn(progress, settings));
+  protocol::Result result = protocol::FetchFile(handheld.link, path, fetch, ShowOn(progress, settings.delay));
   if (!result.ok()) {
     EndProgressLine(progress);
     return ReportResult(result, local, path);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <thread>
 
 namespace handheld {
 
@@ -45,6 +46,13 @@ void EndProgressLine(Progress& progress) {
   std::fwrite("\r\n", 1, 2, stdout);
   std::fflush(stdout);
   progress.width = 0;
+}
+
+protocol::ProgressFunction ShowOn(Progress& progress, std::chrono::milliseconds delay) {
+  return [&progress, delay](std::uint64_t done, std::uint64_t total) {
+    ShowProgress(progress, done, total);
+    if (delay.count() > 0 && done > 0) std::this_thread::sleep_for(delay);
+  };
 }
 
 }  // namespace handheld

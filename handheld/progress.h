@@ -4,8 +4,11 @@
 // final line. Into a pipe or a file, where a carriage return only piles
 // up: the final line alone, one line per file.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+
+#include "pc_role.h"
 
 namespace handheld {
 
@@ -24,5 +27,10 @@ void FinishProgress(Progress& progress, const std::string& text);
 // Ends a progress line that is on show, so that a failure report that
 // follows stands on a line of its own.
 void EndProgressLine(Progress& progress);
+
+// What the protocol calls after each block: shows it on progress, then
+// pauses for delay (FT_DELAY_MS, so that the progress can be watched and a
+// transfer caught in the middle by a test).
+protocol::ProgressFunction ShowOn(Progress& progress, std::chrono::milliseconds delay);
 
 }  // namespace handheld
