@@ -1,5 +1,6 @@
 #include "run_in_window.h"
 
+#include "last_output_line.h"
 #include "window_output_handler.h"
 #include "window_state.h"
 #include "run_command.h"
@@ -15,6 +16,7 @@ std::int16_t RunInWindow(const platform::String& command, bool interpreter_flag,
   platform::String line = command;
   if (left > right || top > bottom || left == 0 || top == 0) return kRejectedRectangle;
 
+  ForgetOutputLines();
   Window.WindowAttr = attr;
   Window.WindowLeft = static_cast<std::uint8_t>(left - 1);
   Window.WindowTop = static_cast<std::uint8_t>(top - 1);

@@ -14,7 +14,8 @@ extern platform::ServiceHandler PreviousHandlerCopy;
 // 40h on handle 1 or 2 shows CX bytes from DS:DX and answers AX = CX. Those
 // return with the carry clear and the other registers unchanged. 06h with
 // DL = FFh, 40h on other handles and every other service are passed on with
-// the registers as the child left them.
+// the registers as the child left them. What is shown is kept for the
+// run's last line too (last_output_line.h).
 void WindowOutputHandler(platform::Registers& registers);
 
 }  // namespace exec

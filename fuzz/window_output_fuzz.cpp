@@ -4,13 +4,16 @@
 // the kind picks the service the bytes arrive by (40h on handle 1 or 2, 02h,
 // 06h, 09h, or one that is passed on). After every call: no cell outside the
 // rectangle has changed, the cursor is inside it and on the screen cursor,
-// the rectangle is unchanged and the registers come back as promised.
+// the rectangle is unchanged, the registers come back as promised, and the
+// run's last line holds no line-ending or erasing character and ends in no
+// blank.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "last_output_line.h"
 #include "window_output_handler.h"
 #include "window_state.h"
 #include "fuzz_check.h"
@@ -64,6 +67,12 @@ void CheckState(const exec::WindowState& start) {
     }
     FUZZ_CHECK(same, "a cell outside the rectangle changed");
   }
+  const platform::String last_line = exec::LastOutputLine();
+  for (std::size_t i = 0; i < last_line.Length(); ++i) {
+    const unsigned char ch = last_line.Byte(i);
+    FUZZ_CHECK(ch != '\r' && ch != '\n' && ch != '\b' && ch != '\a' && ch != '\t', "the last line holds a control character");
+  }
+  FUZZ_CHECK(last_line.Empty() || last_line.Byte(last_line.Length() - 1) != ' ', "the last line ends in a blank");
 }
 
 // Calls the handler with in and checks what it answers.
@@ -116,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Window = exec::WindowState{nullptr, {column, row}, left, top, right, bottom, data[6]};
   platform::SetCursor(row, column);
   exec::PreviousHandlerCopy = PreviousHandler;
+  exec::ForgetOutputLines();
   const exec::WindowState start = Window;
 
   std::size_t at = 7;

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "dos.h"
-#include "run_command.h"
+#include "path_ops.h"
 #include "runtime_error.h"
 #include "std_output.h"
 #include "windows.h"
 #include "program_state.h"
 #include "ft_commands.h"
+#include "ft_outcome.h"
 #include "transfer_tables.h"
 
 namespace transfer {
@@ -19,7 +20,12 @@ namespace {
 
 constexpr int kHeadingLines = 4;
 
-bool listing_run_failed = false;
+// The inside of the window "Receiving", columns 1 to 40.
+constexpr std::uint8_t kInsideLeft = 2, kInsideTop = 2, kInsideRight = 39, kInsideBottom = 24;
+// Every entry kind: a listing file of any kind is found.
+constexpr std::uint8_t kAnyEntry = 0x37;
+
+platform::String listing_failure;
 
 platform::String79 LineBuffer;
 platform::String79 SwapBuffer;
@@ -66,6 +72,19 @@ bool Greater(const platform::String79& a, const platform::String79& b) {
   return a.Length() > b.Length();
 }
 
+// "C:\DOCS cannot be written", or the listing file's own name when it is
+// what stands in the way (a folder or a read-only file of that name).
+platform::String UnwritableListingText() {
+  platform::String text = picker::FullDirectory(".");
+  dos::SearchRecord found;
+  if (dos::FindFirst(kListingFile, kAnyEntry, found) == 0) {
+    text = picker::AppendSeparator(text.View());
+    text += kListingFile;
+  }
+  text += " cannot be written";
+  return text;
+}
+
 }  // namespace
 
 bool SafeHandheldName(std::string_view line) {
@@ -98,25 +117,38 @@ void ReadListingFile(std::string_view file_name) {
 }
 
 void ReadHandheldListing() {
+  ListingCount = 0;
+  listing_failure = "";
+  // The listing file is written into the current folder, and the fetched
+  // files would land there too: a folder that cannot be written is said
+  // before anything runs.
+  if (dos::CreationError(kListingFile) != 0) {
+    listing_failure = UnwritableListingText();
+    return;
+  }
   platform::Window window = nullptr;
-  bool made =
-      platform::CreateWindow(window, {.outer = {.left = 1, .top = 1, .right = 40, .bottom = 25},
-                                      .framed = true,
-                                      .header = "Receiving"});
-  if (made) platform::ShowWindow(window);
+  if (!platform::CreateWindow(window, {.outer = {.left = 1, .top = 1, .right = 40, .bottom = 25},
+                                       .framed = true,
+                                       .header = "Receiving"}) ||
+      !platform::ShowWindow(window)) {
+    // Without the window nothing could hold what FT says: it is not run.
+    platform::FreeWindow(window);
+    listing_failure = "Insufficent Memory Error";
+    return;
+  }
 
-  int result = platform::RunCommand(ListingCommand(state::DirectoryMask), true);
-  listing_run_failed = result != 0 || platform::LastChildExitCode() != 0;
+  // What FT says besides the listing (why it failed) stays in the window.
+  FtResult run = RunFtInWindow(ListingCommand(state::DirectoryMask), kInsideLeft, kInsideTop, kInsideRight,
+                               kInsideBottom);
+  if (run.outcome != FtOutcome::kDone) listing_failure = run.reason;
   ReadListingFile(kListingFile);
 
-  if (made) {
-    platform::RemoveTopWindow();
-    platform::FreeWindow(window);
-  }
+  platform::RemoveTopWindow();
+  platform::FreeWindow(window);
   SortListing();
 }
 
-bool ListingRunFailed() { return listing_run_failed; }
+const platform::String& ListingFailure() { return listing_failure; }
 
 void SortListing() {
   bool exchanged = true;

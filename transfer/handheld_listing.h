@@ -1,18 +1,22 @@
 #pragma once
 // The handheld's listing: FT writes the names that match the directory mask
-// into QUORVEL.VQK through the interpreter's redirection; the file is read
-// back into HandheldListing (each line echoed in the window "Receiving"),
-// deleted, and the names sorted.
+// into QUORVEL.VQK through the interpreter's redirection, while what else it
+// says stays in the window "Receiving"; the file is read back into
+// HandheldListing (each line echoed in that window), deleted, and the names
+// sorted.
 
 #include <string>
 #include <string_view>
 
+#include "short_string.h"
+
 namespace transfer {
 
 void ReadHandheldListing();
-// True when the last listing run did not load or its FT ended with a
-// non-zero exit code (the handheld not responding, say).
-bool ListingRunFailed();
+// Why the last listing did not come: FT's last line when its run failed (the
+// handheld not responding, say), or that the current folder cannot be
+// written, in which case nothing was run. Empty when the listing came.
+const platform::String& ListingFailure();
 
 // What stopped the reading of the listing file; error 0 when nothing did.
 struct ListingFileError {

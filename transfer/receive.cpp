@@ -1,11 +1,14 @@
 #include "receive.h"
 
+#include <string>
+
 #include "pick_list.h"
 #include "std_output.h"
 #include "windows.h"
 #include "program_state.h"
 #include "ft_commands.h"
 #include "handheld_listing.h"
+#include "not_transferred.h"
 #include "transfer_run.h"
 #include "transfer_tables.h"
 
@@ -69,13 +72,20 @@ void ReceiveFiles() {
   if (ListingCount == 0) {
     // Nothing to offer: say so in the list window and let the user read it.
     // A listing that failed is not passed off as an empty one.
-    ShowMessageAndWait(ListingRunFailed() ? "No listing from the Portfolio" : "No matching files");
+    if (ListingFailure().Empty()) {
+      ShowMessageAndWait("No matching files");
+    } else {
+      std::string message = "No listing from the Portfolio: ";
+      message += ListingFailure().View();
+      ShowMessageAndWait(message);
+    }
   } else {
     PickNames(list_window);
   }
 
   if (TransferCount > 0 && Confirmed(ReceiveConfirmText, "File Reception")) {
-    ReportFailures(list_window, RunTransfers(list_window, "Receiving", ReceiveCommand));
+    RunTransfers(list_window, "Receiving", ReceiveCommand);
+    ReportTransfers(list_window);
   }
   RemoveAllWindows();
 }

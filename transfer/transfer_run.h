@@ -29,19 +29,13 @@ bool Confirmed(platform::ItemTextFn confirm_text, std::string_view header);
 // key, so that a message is read before the windows are removed.
 void ShowMessageAndWait(std::string_view message);
 
-// Runs command_prefix + entry i for i from 1 to TransferCount, each in a
-// fresh window with header, and marks entry i in list_window. A run that the
-// user stopped with Ctrl-Break ends the transfers: the names after it are
-// not run and keep no mark. Answers how many of the names were not
-// transferred (failed, stopped or not run).
-int RunTransfers(platform::Window list_window, std::string_view header,
-                 platform::String (*command_for)(std::string_view name));
-
-// After transfers of which some failed: the run windows go, the list window
-// stays with every mark, and its bottom frame line says
-// "N of M failed - press any key" until a key is pressed. Nothing when none
-// failed.
-void ReportFailures(platform::Window list_window, int failed);
+// Runs command_for(entry i) for i from 1 to TransferCount, each in a fresh
+// window with header, records what it came to in TransferResults[i] and
+// marks entry i in list_window: the check mark when it was done, the other
+// mark when not. A run that the user stopped with Ctrl-Break ends the
+// transfers: the names after it are not tried and keep no mark.
+void RunTransfers(platform::Window list_window, std::string_view header,
+                  platform::String (*command_for)(std::string_view name));
 
 // Removes every window, top first, and releases each one.
 void RemoveAllWindows();

@@ -4,6 +4,7 @@ namespace transfer {
 
 platform::String79 TransferList[kTableSize + 1];
 std::int16_t TransferCount = 0;
+FtResult TransferResults[kMaxTransferNames + 1];
 platform::String79 HandheldListing[kTableSize + 1];
 std::int16_t ListingCount = 0;
 

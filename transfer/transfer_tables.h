@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "short_string.h"
+#include "ft_outcome.h"
 
 namespace transfer {
 
@@ -16,6 +17,10 @@ constexpr int kMaxTransferNames = 23;
 // Entry 0 is unused: entries 1 to kTableSize hold the names.
 extern platform::String79 TransferList[kTableSize + 1];
 extern std::int16_t TransferCount;
+
+// What the run of entry i of the transfer list came to, for entries 1 to
+// TransferCount after the transfers.
+extern FtResult TransferResults[kMaxTransferNames + 1];
 
 // Entries 1 to ListingCount hold the names; the entry after the last name
 // holds the listing's closing line when there is room for it.

@@ -6,6 +6,7 @@
 #include "windows.h"
 #include "program_state.h"
 #include "ft_commands.h"
+#include "not_transferred.h"
 #include "transfer_run.h"
 #include "transfer_tables.h"
 
@@ -81,7 +82,8 @@ void TransmitFiles() {
   } else {
     if (!message.Empty()) platform::WriteLineOrDie(message);
     if (Confirmed(TransmitConfirmText, "File Transmission")) {
-      ReportFailures(list_window, RunTransfers(list_window, "Transmitting", TransmitCommand));
+      RunTransfers(list_window, "Transmitting", TransmitCommand);
+      ReportTransfers(list_window);
     }
   }
   RemoveAllWindows();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "as_nobody.h"
 #include "temp_tree.h"
 #include "terminal.h"
 
@@ -365,8 +366,8 @@ TEST_F(ReceiveTest, FetchedNamesGetTheCheckMarkAndAFailedFetchTheOtherMark) {
 }
 
 // A name that the PC's folder already holds: ft asks in the run window and
-// the key the user presses reaches it. Y replaces the PC's file; N keeps it
-// and that fetch counts as failed.
+// the key the user presses reaches it. Y replaces the PC's file; N keeps it:
+// that name was not replaced, which is no failure.
 TEST_F(ReceiveTest, TheOverwriteQuestionOfFtTakesTheUsersKey) {
   tree_.AddFile("store/ALPHA.TXT", "new from the handheld");
   tree_.AddFile("store/BETA.TXT", "beta from the handheld");
@@ -386,7 +387,13 @@ TEST_F(ReceiveTest, TheOverwriteQuestionOfFtTakesTheUsersKey) {
   term_.Type("y");
   ASSERT_TRUE(Settled(term_.WaitFor("BETA.TXT exists. Overwrite (Y/N)?"))) << term_.Dump();
   term_.Type("n");
-  ASSERT_TRUE(Settled(term_.WaitFor(" 1 of 2 failed - press any key "))) << term_.Dump();
+  ASSERT_TRUE(Settled(term_.WaitFor(" 1 of 2 not transferred - press any key "))) << term_.Dump();
+  EXPECT_EQ(term_.Text(1, 1, 44, 3),
+            "╒═════════════Not transferred══════════════╕\n"
+            "│BETA.TXT: not replaced                    │\n"
+            "╘═ 1 of 2 not transferred - press any key ═╛")
+      << term_.Dump();
+  EXPECT_FALSE(term_.Contains("failed"));
   EXPECT_EQ(Mark(1), "√") << term_.Dump();
   EXPECT_EQ(Mark(2), "X");
   term_.Type("x");
@@ -462,15 +469,105 @@ TEST_F(ReceiveTest, AListingWithoutNamesSaysSoAndAKeyReturnsToTheMainMenu) {
 
 namespace {
 
+// The message in "Receive List", its rows joined: it wraps at the inside's edge.
+std::string ListWindowText(const e2e::Terminal& term) {
+  std::string text;
+  for (int row = 2; row <= 24; ++row) text += term.Text(kListLeft + 1, row, 79, row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// Every cell of the screen with its colours, for comparing two screens whole.
+std::string ScreenCells(const e2e::Terminal& term) {
+  std::string cells;
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      e2e::ScreenCell cell = term.CellAt(row, col);
+      cells += cell.text + "/" + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + (cell.reverse ? "r" : "") + " ";
+    }
+    cells += "\n";
+  }
+  return cells;
+}
+
 TEST_F(ReceiveTest, AHandheldThatDoesNotAnswerIsNotPassedOffAsAnEmptyListing) {
   std::filesystem::remove_all(tree_.Path("store"));
   ASSERT_NO_FATAL_FAILURE(OpenReceive());
-  ASSERT_TRUE(term_.WaitFor("No listing from the Portfolio")) << term_.Dump();
+  ASSERT_TRUE(Settled(term_.WaitFor("Press any key"))) << term_.Dump();
+  std::string message = ListWindowText(term_);
+  EXPECT_TRUE(message.starts_with("No listing from the Portfolio: ")) << term_.Dump();
+  EXPECT_NE(message.find(tree_.Path("store")), std::string::npos) << "ft's reason names the missing store\n"
+                                                                   << term_.Dump();
   EXPECT_FALSE(term_.Contains("No matching files"));
   term_.Type("x");
   ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
   EXPECT_TRUE(FilesIn("pc/DOCS").empty()) << "the listing file is gone";
   Quit();
+}
+
+// A port that is not there: ft's message stays in the window "Receiving",
+// the reason is said in the list window, and the main menu comes back on a
+// screen that is, cell for cell, the one it left.
+TEST_F(ReceiveTest, AListingWithoutItsPortSaysWhyAndLeavesNoCellBehind) {
+  AddStoreFiles({"A.TXT"});
+  e2e::StartOptions options;
+  options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
+  options.env.push_back({"FT_PORT", "/dev/parport-quorvel-test"});
+  options.working_directory = tree_.Path("pc/DOCS");
+  ASSERT_TRUE(term_.Start(options));
+  ASSERT_TRUE(Settled(term_.WaitFor("│Quit                         │"))) << term_.Dump();
+  term_.Ctrl('x');  // the highlight on "Receive from Portfolio", where it comes back
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  const std::string before = ScreenCells(term_);
+  const std::string before_dump = term_.Dump();
+
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(Settled(term_.WaitFor("Press any key"))) << term_.Dump();
+  std::string message = ListWindowText(term_);
+  EXPECT_TRUE(message.starts_with("No listing from the Portfolio: ")) << term_.Dump();
+  EXPECT_NE(message.find("/dev/parport-quorvel-test"), std::string::npos) << "ft's reason\n" << term_.Dump();
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(term_.Text(1, row, 44, row), Padded("", 44)) << "row " << row << "\n" << term_.Dump();
+  }
+
+  term_.Type("x");
+  ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  EXPECT_TRUE(ScreenCells(term_) == before) << "before:\n" << before_dump << "after:\n" << term_.Dump();
+  EXPECT_TRUE(FilesIn("pc/DOCS").empty()) << "the listing file is gone";
+  Quit();
+}
+
+// The listing file and the fetched files would land in the folder quorvel
+// stands in: one that cannot be written is said, nothing runs, and the
+// program goes on.
+TEST_F(ReceiveTest, ReceiveInAFolderThatCannotBeWrittenSaysSoAndTheProgramGoesOn) {
+  AddStoreFiles({"A.TXT"});
+  UseScriptedFt();
+  for (const char* folder : {"", "pc", "store", "bin", "script"}) {
+    ASSERT_EQ(chmod(tree_.Path(folder).c_str(), 0777), 0) << folder;
+  }
+  ASSERT_EQ(chmod(tree_.Path("pc/DOCS").c_str(), 0555), 0);
+  e2e::StartOptions options;
+  options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
+  options.env.push_back({"PATH", tree_.Path("bin") + ":" + e2e::PathWithBuildDir()});
+  options.working_directory = tree_.Path("pc/DOCS");
+  if (std::string why_not = e2e::StartAsNobodyWhenRoot(options); !why_not.empty()) GTEST_SKIP() << why_not;
+  ASSERT_TRUE(term_.Start(options));
+  ASSERT_TRUE(Settled(term_.WaitFor("│Quit                         │"))) << term_.Dump();
+
+  term_.Ctrl('x');
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(Settled(term_.WaitFor("Press any key"))) << term_.Dump();
+  EXPECT_EQ(term_.Text(kListLeft + 1, 2, 79, 4),
+            "No listing from the Portfolio: C:\\\n" + Padded("DOCS cannot be written", 34) + "\n" +
+                Padded("Press any key", 34))
+      << term_.Dump();
+  term_.Type("x");
+  ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
+  EXPECT_EQ(CallLog(), "") << "no FT ran";
+  Quit();
+  chmod(tree_.Path("pc/DOCS").c_str(), 0755);
 }
 
 }  // namespace

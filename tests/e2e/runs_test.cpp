@@ -1,8 +1,8 @@
 // The screen and the keys while FT runs, in a real terminal: the run window
 // and the marks so far show while a silent FT works, a resize during a run
 // is followed, Ctrl-Break stops a run that ignores its interrupt and the
-// names after it are not run, and failed transfers are said before the
-// windows go.
+// names after it are not tried, and the names not transferred are said,
+// each with why, before the windows go.
 //
 // A small script named ft stands before the simulated handheld on PATH. It
 // logs every call; for "/R NAME" it runs silently while a file hold-NAME
@@ -142,7 +142,8 @@ TEST_F(RunsTest, AResizeDuringARunIsFollowedBothWays) {
 }
 
 // The first Ctrl-Break's interrupt is ignored; the second ends the run. The
-// names after it are not run and keep no mark, and the failure is said.
+// names after it are not run and keep no mark; "Not transferred" says which
+// was stopped and which were not tried, and only the stopped one failed.
 TEST_F(RunsTest, CtrlBreakStopsARunThatIgnoresItsInterruptAndTheRestIsNotRun) {
   AddStoreFiles({"A.TXT", "B.TXT", "C.TXT"});
   Mark("stubborn", "A.TXT");
@@ -154,7 +155,14 @@ TEST_F(RunsTest, CtrlBreakStopsARunThatIgnoresItsInterruptAndTheRestIsNotRun) {
   ASSERT_TRUE(term_.WaitQuiet(std::chrono::milliseconds(300))) << term_.Dump();
   EXPECT_EQ(MarkOf(1), " ") << "an ignored interrupt leaves the run going";
   term_.Ctrl('\\');
-  ASSERT_TRUE(term_.WaitFor(" 3 of 3 failed - press any key ")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitFor(" 1 of 3 failed - press any key ")) << term_.Dump();
+  EXPECT_EQ(term_.Text(1, 1, 44, 5),
+            "╒═════════════Not transferred══════════════╕\n"
+            "│A.TXT: stopped with Ctrl-Break            │\n"
+            "│B.TXT: not tried                          │\n"
+            "│C.TXT: not tried                          │\n"
+            "╘══════════════════════════════════════════╛")
+      << term_.Dump();
   EXPECT_EQ(MarkOf(1), "X");
   EXPECT_EQ(MarkOf(2), " ");
   EXPECT_EQ(MarkOf(3), " ");
@@ -176,6 +184,8 @@ TEST_F(RunsTest, CtrlCGoesToTheChildAndTheNextNameIsStillFetched) {
       << term_.Dump();
   term_.Ctrl('c');
   ASSERT_TRUE(term_.WaitFor(" 1 of 2 failed - press any key ")) << term_.Dump();
+  // The last line in its window is the terminal's echo of the key.
+  EXPECT_EQ(term_.Text(1, 2, 12, 2), "│A.TXT: ^C  ") << term_.Dump();
   EXPECT_EQ(MarkOf(1), "X");
   EXPECT_EQ(MarkOf(2), "√");
   EXPECT_EQ(CallLog(), "*.* /L\n/R A.TXT\n/R B.TXT\n");
@@ -196,6 +206,12 @@ TEST_F(RunsTest, AFailedTransferIsSaidAndTheWindowsWaitForAKey) {
   EXPECT_EQ(MarkOf(3), "√");
   EXPECT_EQ(term_.Text(47, 3, 51, 3), " B.TX");
   EXPECT_FALSE(RunWindowShown()) << "the run windows are gone";
+  // Only the failed name, with the last line its FT wrote.
+  EXPECT_EQ(term_.Text(1, 1, 44, 3),
+            "╒═════════════Not transferred══════════════╕\n"
+            "│B.TXT: cannot fetch B.TXT                 │\n"
+            "╘══════════════════════════════════════════╛")
+      << term_.Dump();
   EXPECT_TRUE(term_.Contains("Receive List"));
 
   term_.Type("x");
@@ -210,6 +226,7 @@ TEST_F(RunsTest, TransfersThatAllWorkEndWithoutAWait) {
   ASSERT_NO_FATAL_FAILURE(ReceiveFirst(2));
   ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
   EXPECT_FALSE(term_.Contains("failed"));
+  EXPECT_FALSE(term_.Contains("Not transferred"));
   Quit();
 }
 

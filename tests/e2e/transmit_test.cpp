@@ -9,17 +9,14 @@
 // every call to the simulated handheld.
 
 #include <gtest/gtest.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "as_nobody.h"
 #include "temp_tree.h"
 #include "terminal.h"
 
@@ -54,10 +51,11 @@ class TransmitTest : public ::testing::Test {
   }
 
   // Starts quorvel in C:\WORK and waits for the main menu.
-  void Start(std::vector<std::string> args = {}) {
+  void Start(std::vector<std::string> args = {}, const std::vector<e2e::EnvSetting>& env = {}) {
     e2e::StartOptions options;
     options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
     options.env.push_back({"PATH", tree_.Path("bin") + ":" + e2e::PathWithBuildDir()});
+    options.env.insert(options.env.end(), env.begin(), env.end());
     options.working_directory = tree_.Path("pc/work");
     options.args = std::move(args);
     ASSERT_TRUE(term_.Start(options));
@@ -291,18 +289,38 @@ TEST_F(TransmitTest, PickerMessagesEndTheCollecting) {
   Quit();
 }
 
-// True when the user nobody exists and may run the program at path (a
-// build folder under a private home would not let it).
-bool NobodyCanRun(const std::string& path) {
-  const passwd* nobody = getpwnam("nobody");
-  if (nobody == nullptr) return false;
-  pid_t pid = fork();
-  if (pid == 0) {
-    bool dropped = setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
-    _exit(dropped && access(path.c_str(), X_OK) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// The simulated handheld holds 20 bytes: the first file fits, the second
+// does not. After the batch the run windows are gone, and "Not transferred"
+// still says why, in FT's own words, cut at its edge.
+TEST_F(TransmitTest, AFullHandheldIsSaidAfterTheBatchInFtsWords) {
+  Start({}, {{"FT_STORE_LIMIT", "20"}});
+  OpenTransmit();
+  WaitForList("C:\\WORK\\*.*");
+  Choose("alpha");
+  WaitForList("C:\\WORK\\*.*");
+  Choose("beta");
+  WaitForList("C:\\WORK\\*.*");
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(term_.WaitFor("│Abort File Transmission      │")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  term_.Press(Key::kHome);
+  term_.Press(Key::kEnter);
+
+  ASSERT_TRUE(term_.WaitFor(" 1 of 2 failed - press any key ")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  EXPECT_EQ(term_.Text(1, 1, 44, 3),
+            "╒═════════════Not transferred══════════════╕\n"
+            "│BETA.TXT: BETA.TXT not stored: the handhel│\n"
+            "╘══════════════════════════════════════════╛")
+      << term_.Dump();
+  EXPECT_FALSE(term_.Contains("Transmitting")) << "the run windows are gone";
+  EXPECT_EQ(Mark(1), "√");
+  EXPECT_EQ(Mark(2), "X");
+  term_.Type("x");
+  WaitForMainMenu();
+  EXPECT_FALSE(term_.Contains("Not transferred"));
+  EXPECT_EQ(StoreFiles(), std::set<std::string>{"ALPHA.TXT"});
+  Quit();
 }
 
 // A folder that quorvel may not read says so. Root reads every folder, so
@@ -318,13 +336,7 @@ TEST_F(TransmitTest, AnUnreadableFolderIsAccessDeniedOnTheScreen) {
   options.env.push_back({"PATH", tree_.Path("bin") + ":" + e2e::PathWithBuildDir()});
   options.working_directory = tree_.Path("pc/work");
   options.args = {"LOCKED\\*.*"};
-  if (geteuid() == 0) {
-    const char* setpriv = "/usr/bin/setpriv";
-    if (access(setpriv, X_OK) != 0) GTEST_SKIP() << "root, and no setpriv to become nobody";
-    if (!NobodyCanRun(e2e::QuorvelPath())) GTEST_SKIP() << "the user nobody cannot run " << e2e::QuorvelPath();
-    options.program = setpriv;
-    options.args = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", e2e::QuorvelPath(), "LOCKED\\*.*"};
-  }
+  if (std::string why_not = e2e::StartAsNobodyWhenRoot(options); !why_not.empty()) GTEST_SKIP() << why_not;
   ASSERT_TRUE(term_.Start(options));
   WaitForMainMenu();
   ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();

@@ -194,4 +194,44 @@ TEST_F(ListingFileTest, TheListingRunsThroughTheInterpreterAndTheFileIsDeleted) 
   unsetenv("COMSPEC");
 }
 
+// A failed listing keeps FT's last line as the reason, and what FT said
+// stays inside the window "Receiving" (columns 1 to 40), which is gone again.
+TEST_F(ListingFileTest, AFailedListingKeepsFtsLastLineAndTheScreenOutsideItsWindow) {
+  std::string bin = folder_ + "/bin";
+  ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+  std::ofstream(bin + "/ft") << "#!/bin/sh\nprintf 'Waiting\\r' >&2\n"
+                             << "echo 'handheld not responding: no clock edge within 5 s, a long line that wraps' >&2\n"
+                             << "exit 3\n";
+  ASSERT_EQ(chmod((bin + "/ft").c_str(), 0755), 0);
+  setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+  setenv("COMSPEC", QUORVEL_BINARY_DIR "/quorvel-command", 1);
+  ASSERT_EQ(chdir(folder_.c_str()), 0);
+  platform::dos::InitDrives("C=" + folder_);
+
+  ReadHandheldListing();
+  EXPECT_EQ(ListingCount, 0);
+  EXPECT_EQ(ListingFailure().Str(), "handheld not responding: no clock edge within 5 s, a long line that wraps");
+  for (int row = 0; row < platform::kScreenRows; ++row) {
+    for (int column = 0; column < platform::kScreenColumns; ++column) {
+      ASSERT_EQ(platform::ReadCell(row, column).ch, ' ') << "row " << row << ", column " << column;
+    }
+  }
+  EXPECT_NE(access((folder_ + "/QUORVEL.VQK").c_str(), F_OK), 0) << "the listing file is deleted";
+  unsetenv("COMSPEC");
+}
+
+// Where the listing file cannot be made, FT does not run and the reason
+// names what is in the way: here a folder of the listing file's name.
+TEST_F(ListingFileTest, AListingFileThatCannotBeMadeRunsNothingAndSaysSo) {
+  ASSERT_EQ(mkdir((folder_ + "/WORK").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder_ + "/WORK/QUORVEL.VQK").c_str(), 0755), 0);
+  ASSERT_EQ(platform::dos::ChangeDirectory("C:\\WORK"), 0);
+  setenv("COMSPEC", "/nonexistent/interpreter", 1);  // a run would fail otherwise
+  ReadHandheldListing();
+  EXPECT_EQ(ListingCount, 0);
+  EXPECT_EQ(ListingFailure().Str(), "C:\\WORK\\QUORVEL.VQK cannot be written");
+  EXPECT_EQ(platform::WindowCount(), 0);
+  unsetenv("COMSPEC");
+}
+
 }  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The last line that a windowed run wrote, as its user read it last: a line
+// that the run rewrote with a carriage return (a progress line) counts as
+// what it was rewritten with, and a line of blanks counts as none. A failed
+// transfer utility says why in its last line, so this is the reason shown
+// for it after the batch.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "short_string.h"
+
+namespace exec {
+
+// Forgets what an earlier run wrote: the start of every windowed run.
+void ForgetOutputLines();
+
+// Takes count bytes that the run showed, in their order.
+void NoteOutput(const std::uint8_t* bytes, std::size_t count);
+
+// The last line with anything but blanks in it, without its trailing blanks;
+// empty when the run wrote none. A line longer than the string is cut.
+platform::String LastOutputLine();
+
+}  // namespace exec

@@ -1,0 +1,75 @@
+// What a run of FT came to, the reason shown for a name that was not
+// transferred, and the count line after the batch.
+
+#include "ft_outcome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "not_transferred.h"
+
+using namespace transfer;
+
+namespace {
+
+TEST(JudgeFtRun, TheEndAndTheLastLineGiveTheOutcomeAndTheReason) {
+  struct Case {
+    const char* what;
+    FtRunEnd end;
+    FtOutcome outcome;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"done", {0, false, 0, "Sent A.TXT"}, FtOutcome::kDone, ""},
+      {"a failure says FT's last line", {0, false, 7, "BIG.BIN not stored: the disk is full"}, FtOutcome::kFailed,
+       "BIG.BIN not stored: the disk is full"},
+      {"a refused overwrite", {0, false, 8, "A.TXT exists: not overwritten"}, FtOutcome::kNotReplaced,
+       "not replaced"},
+      {"a failure without a word", {0, false, 3, ""}, FtOutcome::kFailed, "FT ended with exit code 3"},
+      {"ended by a signal", {0, false, 130, ""}, FtOutcome::kFailed, "FT ended with exit code 130"},
+      {"stopped by the user", {0, true, 130, "Receiving A.TXT  40%"}, FtOutcome::kFailed,
+       "stopped with Ctrl-Break"},
+      {"nothing answers to FT", {0, false, 1, "Bad command or file name"}, FtOutcome::kFailed,
+       "FT not found: put ft on PATH or beside quorvel"},
+      {"FT's own exit code 1 is its own reason", {0, false, 1, "A.TXT: Access denied"}, FtOutcome::kFailed,
+       "A.TXT: Access denied"},
+      {"the interpreter did not load", {2, false, -1, ""}, FtOutcome::kFailed,
+       "the command interpreter could not be run (DOS error 2)"},
+  };
+  for (const Case& c : cases) {
+    FtResult result = JudgeFtRun(c.end);
+    EXPECT_EQ(result.outcome, c.outcome) << c.what;
+    EXPECT_EQ(result.reason.Str(), c.reason) << c.what;
+  }
+}
+
+TEST(NotTransferredLine, IsTheFileNamePartAndTheReason) {
+  EXPECT_EQ(NotTransferredLine("C:\\WORK\\BIG.BIN", {FtOutcome::kFailed, "disk full"}).Str(), "BIG.BIN: disk full");
+  EXPECT_EQ(NotTransferredLine("NOTES.TXT", {FtOutcome::kNotTried, "not tried"}).Str(), "NOTES.TXT: not tried");
+}
+
+TEST(TransferCountLine, CountsOnlyRealFailuresAsFailed) {
+  const FtResult done{FtOutcome::kDone, ""};
+  const FtResult failed{FtOutcome::kFailed, "why"};
+  const FtResult kept{FtOutcome::kNotReplaced, "not replaced"};
+  const FtResult untried{FtOutcome::kNotTried, "not tried"};
+  struct Case {
+    std::vector<FtResult> results;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{done, done}, ""},
+      {{done, failed, done}, "1 of 3 failed - press any key"},
+      {{failed, untried, untried}, "1 of 3 failed - press any key"},
+      {{done, kept}, "1 of 2 not transferred - press any key"},
+      {{kept, done, untried, untried}, "3 of 4 not transferred - press any key"},
+      {{failed, kept, failed}, "2 of 3 failed - press any key"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TransferCountLine(c.results.data(), static_cast<int>(c.results.size())), c.line) << c.line;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "ft_outcome.h"
+
+#include <string>
+
+#include "last_output_line.h"
+#include "run_in_window.h"
+#include "run_command.h"
+#include "std_output.h"
+
+namespace transfer {
+
+namespace {
+constexpr std::uint8_t kRunAttr = 7;
+constexpr int kInterpreterFailed = 1;
+}  // namespace
+
+FtResult JudgeFtRun(const FtRunEnd& end) {
+  if (end.load_result != 0) {
+    return {FtOutcome::kFailed,
+            "the command interpreter could not be run (DOS error " + std::to_string(end.load_result) + ")"};
+  }
+  if (end.stopped) return {FtOutcome::kFailed, "stopped with Ctrl-Break"};
+  if (end.exit_code == 0) return {FtOutcome::kDone, ""};
+  if (end.exit_code == kFtExitKept) return {FtOutcome::kNotReplaced, "not replaced"};
+  if (end.exit_code == kInterpreterFailed && end.last_line == kInterpreterNotFound) {
+    return {FtOutcome::kFailed, kFtNotFound};
+  }
+  if (!end.last_line.empty()) return {FtOutcome::kFailed, end.last_line};
+  return {FtOutcome::kFailed, "FT ended with exit code " + std::to_string(end.exit_code)};
+}
+
+FtResult RunFtInWindow(const platform::String& command, std::uint8_t left, std::uint8_t top,
+                       std::uint8_t right, std::uint8_t bottom) {
+  FtRunEnd end;
+  end.load_result = exec::RunInWindow(command, true, left, top, right, bottom, kRunAttr);
+  end.stopped = end.load_result == 0 && platform::LastRunStopped();
+  end.exit_code = platform::LastChildExitCode();
+  platform::String last_line = exec::LastOutputLine();
+  end.last_line = last_line.View();
+  FtResult result = JudgeFtRun(end);
+  if (result.reason.View() == kFtNotFound) platform::WriteLineOrDie(kFtNotFound);
+  return result;
+}
+
+}  // namespace transfer
