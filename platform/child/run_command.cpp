@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "child_path.h"
 #include "child_process.h"
 #include "child_pump.h"
 #include "dos.h"
@@ -50,22 +51,28 @@ int ProgramPath(const std::string& name, std::string& host_path) {
 int InterpreterPath(std::string& host_path) {
   const char* comspec = std::getenv("COMSPEC");
   if (comspec != nullptr) return ProgramPath(comspec, host_path);
-  std::string self(4096, '\0');
-  ssize_t length = readlink("/proc/self/exe", self.data(), self.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= self.size()) return dos::kFileNotFound;
-  self.resize(static_cast<std::size_t>(length));
+  std::string self = RunningProgramPath();
+  if (self.empty()) return dos::kFileNotFound;
   host_path = BuiltInInterpreter(self, QUORVEL_INSTALL_BINDIR);
   return 0;
 }
 
-// The program's environment with TERM=dumb: the child's terminal is ours.
+// The program's environment with TERM=dumb (the child's terminal is ours)
+// and the program's own folder on PATH (child_path.h).
 std::vector<std::string> ChildEnvironment() {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string_view text(*entry);
-    if (text.substr(0, 5) != "TERM=") env.emplace_back(text);
+    if (text.substr(0, 5) != "TERM=" && text.substr(0, 5) != "PATH=") env.emplace_back(text);
   }
   env.emplace_back("TERM=dumb");
+  std::string self = RunningProgramPath();
+  const char* path = std::getenv("PATH");
+  if (self.empty()) {
+    if (path != nullptr) env.emplace_back(std::string("PATH=") + path);
+  } else {
+    env.emplace_back("PATH=" + PathWithFolderLast(path, FolderOf(self)));
+  }
   return env;
 }
 

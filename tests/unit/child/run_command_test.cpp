@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "child_path.h"
 #include "dos.h"
 #include "headless_console.h"
 #include "interpreter_path.h"
@@ -138,6 +139,26 @@ TEST_F(RunCommandTest, ChildHasItsOwnSessionOnADumbTerminalInTheCurrentDirectory
   EXPECT_EQ(tty, "tty");
   EXPECT_EQ(session, pid) << "the child leads a session of its own";
   EXPECT_NE(tty_nr, "0") << "with a controlling terminal";
+}
+
+// The folder of the running program (here the test's) comes last on the
+// child's PATH, where the interpreter finds an ft installed beside quorvel;
+// a PATH that names it already is left as it is.
+TEST_F(RunCommandTest, TheChildsPathEndsWithTheProgramsOwnFolder) {
+  std::string own_folder = platform::FolderOf(platform::RunningProgramPath());
+  ASSERT_FALSE(own_folder.empty());
+  std::string script = folder.AddScript("path", "printf '%s' \"$PATH\"");
+  const char* saved = std::getenv("PATH");
+  std::string before = saved != nullptr ? saved : "";
+  for (const std::string& path : {std::string("/usr/bin:/bin"), own_folder + ":/usr/bin"}) {
+    SCOPED_TRACE(path);
+    setenv("PATH", path.c_str(), 1);
+    captured.clear();
+    EXPECT_EQ(RunCommand(script, false), 0);
+    EXPECT_EQ(captured, platform::PathWithFolderLast(path.c_str(), own_folder));
+  }
+  EXPECT_EQ(captured, own_folder + ":/usr/bin");
+  setenv("PATH", before.c_str(), 1);
 }
 
 TEST_F(RunCommandTest, InheritedDescriptorsAreClosed) {
