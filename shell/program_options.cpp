@@ -14,15 +14,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ++first;
       break;
     }
-    if (!argument.starts_with("--")) break;
-    if (argument == "--help") {
+    if (argument == "-h" || argument == "--help") {
       line.action = CommandLine::Action::kHelp;
       return line;
     }
-    if (argument == "--version") {
+    if (argument == "-V" || argument == "--version") {
       line.action = CommandLine::Action::kVersion;
       return line;
     }
+    if (!argument.starts_with("--")) break;
     line.action = CommandLine::Action::kBadOption;
     line.bad_option = argument;
     return line;
@@ -36,14 +36,17 @@ std::string VersionText() { return "quorvel " QUORVEL_VERSION "\n"; }
 
 std::string UsageText() {
   return "Usage: quorvel [MASK]\n"
-         "       quorvel --help | --version\n"
+         "       quorvel -h | --help | -V | --version\n"
          "\n"
          "Moves files between this PC and a Portfolio handheld from a full-screen\n"
          "menu, running the transfer utility FT once per file.\n"
          "\n"
          "MASK is a directory mask in DOS form, such as A:\\*.* or C:\\WORK\\*.TXT. When\n"
          "it is given, every transmit and receive starts with it. Put \"--\" before a\n"
-         "mask that begins with \"--\".\n"
+         "mask that begins with \"--\" or that is -h or -V.\n"
+         "\n"
+         "Fetched files land in the folder quorvel was started from: to fetch into\n"
+         "another folder, start quorvel there (cd FOLDER; quorvel).\n"
          "\n"
          "Environment:\n"
          "  QUORVEL_DRIVES  the host folder of each DOS drive letter, e.g.\n"

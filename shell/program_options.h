@@ -1,8 +1,9 @@
 #pragma once
-// The program's own command line: --help, --version, and otherwise the
-// optional directory mask. Only an argument that begins with "--" is an
-// option; everything else, and everything after a lone "--", is left for the
-// workflows as the mask, so no mask is ever taken for an option.
+// The program's own command line: -h or --help, -V or --version, and
+// otherwise the optional directory mask. Only those two short forms and an
+// argument that begins with "--" are options; everything else, and
+// everything after a lone "--", is left for the workflows as the mask, so no
+// mask is ever taken for an option.
 
 #include <string>
 

@@ -77,19 +77,24 @@ Outcome RunQuorvel(const std::vector<std::string>& args) {
 }
 
 TEST(OptionsTest, HelpShowsTheMaskTheEnvironmentAndTheKeys) {
-  Outcome outcome = RunQuorvel({"--help"});
-  EXPECT_EQ(outcome.exit_code, 0);
-  EXPECT_TRUE(outcome.out.starts_with("Usage: quorvel [MASK]\n")) << outcome.out;
-  for (const char* part : {"QUORVEL_DRIVES", "COMSPEC", "FT_STORE", "Esc", "Ctrl-Y", "Ctrl-\\"}) {
-    EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    Outcome outcome = RunQuorvel({option});
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_TRUE(outcome.out.starts_with("Usage: quorvel [MASK]\n")) << outcome.out;
+    for (const char* part : {"QUORVEL_DRIVES", "COMSPEC", "FT_STORE", "Esc", "Ctrl-Y", "Ctrl-\\", "Fetched files"}) {
+      EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(outcome.err, "");
   }
-  EXPECT_EQ(outcome.err, "");
 }
 
 TEST(OptionsTest, VersionAnswersTheVersion) {
-  Outcome outcome = RunQuorvel({"--version"});
-  EXPECT_EQ(outcome.exit_code, 0);
-  EXPECT_EQ(outcome.out, "quorvel 1.1\n");
+  for (const char* option : {"--version", "-V"}) {
+    Outcome outcome = RunQuorvel({option});
+    EXPECT_EQ(outcome.exit_code, 0) << option;
+    EXPECT_EQ(outcome.out, "quorvel 1.1\n") << option;
+  }
 }
 
 TEST(OptionsTest, AnUnknownOptionIsAnErrorWithExitCodeTwo) {
@@ -103,7 +108,7 @@ TEST(OptionsTest, AnUnknownOptionIsAnErrorWithExitCodeTwo) {
 // the program goes on to look for its terminal.
 TEST(OptionsTest, WithoutATerminalOneLineSaysSoAndTheExitCodeIsOne) {
   for (std::vector<std::string> args :
-       {std::vector<std::string>{}, {"A:\\*.*"}, {"-h"}, {"--", "--help"}}) {
+       {std::vector<std::string>{}, {"A:\\*.*"}, {"-x"}, {"--", "--help"}, {"--", "-h"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     Outcome outcome = RunQuorvel(args);
     EXPECT_EQ(outcome.exit_code, 1);

@@ -1,5 +1,5 @@
-// The program's options and its mask argument: only "--" arguments are
-// options, the first one decides, and "--" ends them.
+// The program's options and its mask argument: only -h, -V and "--"
+// arguments are options, the first one decides, and "--" ends them.
 
 #include "program_options.h"
 
@@ -25,7 +25,11 @@ TEST(CommandLine, OptionsAndTheMask) {
       {{}, Action::kRun, 1, 0, ""},
       {{"A:\\*.*"}, Action::kRun, 1, 1, ""},
       {{"A:\\*.*", "--help"}, Action::kRun, 1, 2, ""},  // after the mask: two arguments, no option
-      {{"-h"}, Action::kRun, 1, 1, ""},
+      {{"-h"}, Action::kHelp, 1, 0, ""},
+      {{"-V"}, Action::kVersion, 1, 0, ""},
+      {{"-v"}, Action::kRun, 1, 1, ""},
+      {{"-hV"}, Action::kRun, 1, 1, ""},
+      {{"--", "-h"}, Action::kRun, 2, 1, ""},
       {{"/?"}, Action::kRun, 1, 1, ""},
       {{"-"}, Action::kRun, 1, 1, ""},
       {{"--help"}, Action::kHelp, 1, 0, ""},
