@@ -13,6 +13,7 @@
 #include "port.h"
 #include "settings.h"
 #include "simulated_handheld.h"
+#include "store_folder.h"
 #include "wait_notice.h"
 
 namespace {
@@ -21,11 +22,11 @@ int Serve(const std::string& path, const handheld::Settings& settings) {
   using namespace handheld;
   // Like a socket it cannot listen on, a store that is not there is a
   // handheld that cannot be served.
-  if (!simulated::StoreResponds(settings.store)) {
-    ReportFailure("The simulated handheld's folder " + settings.store + " (FT_STORE) is missing");
+  std::string error;
+  if (!ReadyStore(settings, error)) {
+    ReportFailure("ft --serve: " + error);
     return kExitPortUnavailable;
   }
-  std::string error;
   simulated::ServeUnixSocket(path, settings.store, settings.store_limit, settings.timeout, error);
   ReportFailure("Cannot serve on unix:" + path + ": " + error);
   return kExitPortUnavailable;

@@ -8,6 +8,7 @@
 #include "simulated_handheld.h"
 #include "socket_link.h"
 #include "store_drive.h"
+#include "store_folder.h"
 #include "system_calls.h"
 #include "unix_socket.h"
 
@@ -70,10 +71,7 @@ Opened OpenPort(const Settings& settings) {
   std::string error;
   switch (choice.kind) {
     case PortKind::kSimulated: {
-      if (!simulated::StoreResponds(settings.store)) {
-        return Failure(kExitNotResponding, "handheld not responding: the simulated handheld's folder " +
-                                               settings.store + " (FT_STORE) is missing");
-      }
+      if (!ReadyStore(settings, error)) return Failure(kExitNotResponding, "handheld not responding: " + error);
       return {std::make_unique<SimulatedConnection>(settings), 0, {}};
     }
     case PortKind::kSocket: {

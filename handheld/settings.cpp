@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "store_folder.h"
+
 namespace handheld {
 
 namespace {
@@ -52,7 +54,8 @@ bool ReadOverwrite(Settings& settings, std::string& error) {
 
 void ReadStore(Settings& settings) {
   settings.store = Setting("FT_STORE");
-  if (settings.store.empty()) settings.store = Setting("HOME") + "/.local/share/quorvel/handheld";
+  settings.store_by_default = settings.store.empty();
+  if (settings.store_by_default) settings.store = DefaultStoreFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
 bool ReadStoreLimit(Settings& settings, std::string& error) {

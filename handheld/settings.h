@@ -5,7 +5,7 @@
 //   FT_DIR         the handheld folder for bare names (default C:\)
 //   FT_OVERWRITE   yes (1, y, true): overwrite an existing file without a
 //                  terminal to ask on; no (0, n, false), the default, keeps it
-//   FT_STORE       the simulated handheld's drive C: (default ~/.local/share/quorvel/handheld)
+//   FT_STORE       the simulated handheld's drive C: (default store_folder.h)
 //   FT_STORE_LIMIT the bytes the simulated handheld holds at most (default none)
 //   FT_DELAY_MS    for tests and demonstrations: a pause after each block
 
@@ -24,6 +24,7 @@ struct Settings {
   std::string handheld_dir = "C:\\";  // ends with a backslash or a colon
   bool overwrite_without_terminal = false;
   std::string store;                         // the simulated handheld's folder
+  bool store_by_default = false;             // FT_STORE unset: the folder is made on first use
   std::optional<std::uint64_t> store_limit;  // none: as much as the host holds
   std::chrono::milliseconds delay{0};
 };

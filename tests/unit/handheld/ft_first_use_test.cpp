@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include "host_files.h"
+#include "store_folder.h"
 #include "unprivileged.h"
 
 namespace {
@@ -438,4 +440,101 @@ TEST_F(FtFirstUseTest, AnUnreadableFileIsAccessDenied) {
     EXPECT_EQ(answer, 0) << "100 + ft's exit code when its report was not the one expected";
   }
   EXPECT_TRUE(FilesBelow(store_).empty());
+}
+
+// Where the simulated handheld keeps its files when FT_STORE is unset.
+TEST(DefaultStoreFolder, FollowsTheXdgRulesAndTheHome) {
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  const std::string from_passwd = std::string(user->pw_dir) + "/.local/share/quorvel/handheld";
+  const struct {
+    const char* xdg_data_home;  // null: unset
+    const char* home;
+    std::string folder;
+  } cases[] = {
+      {"/srv/data", "/home/ann", "/srv/data/quorvel/handheld"},
+      {"/srv/data/", "/home/ann", "/srv/data/quorvel/handheld"},
+      {"/srv/data", nullptr, "/srv/data/quorvel/handheld"},
+      {"data", "/home/ann", "/home/ann/.local/share/quorvel/handheld"},  // relative: ignored
+      {"", "/home/ann", "/home/ann/.local/share/quorvel/handheld"},
+      {nullptr, "/home/ann", "/home/ann/.local/share/quorvel/handheld"},
+      {nullptr, "/home/ann/", "/home/ann/.local/share/quorvel/handheld"},
+      {nullptr, nullptr, from_passwd},
+      {nullptr, "", from_passwd},
+      {"data", nullptr, from_passwd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg_data_home ? c.xdg_data_home : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(handheld::DefaultStoreFolder(c.xdg_data_home, c.home), c.folder);
+  }
+}
+
+// With FT_STORE unset the first ft makes the folder, private (0700), with
+// the folders it needs, and the next one stores into it.
+TEST_F(FtFirstUseTest, TheDefaultStoreIsMadeOnFirstUse) {
+  const fs::path data = root_ / "data";
+  const fs::path local = home_ / ".local";
+  const struct {
+    Env env;
+    fs::path first_made;  // the outermost folder ft makes
+    fs::path store;
+  } cases[] = {
+      {{{"XDG_DATA_HOME", data.string()}}, data, data / "quorvel" / "handheld"},
+      {{{"XDG_DATA_HOME", data.string()}, {"HOME", std::nullopt}}, data, data / "quorvel" / "handheld"},
+      {{{"XDG_DATA_HOME", "data"}}, local, local / "share" / "quorvel" / "handheld"},
+      {{{"XDG_DATA_HOME", ""}}, local, local / "share" / "quorvel" / "handheld"},
+      {{}, local, local / "share" / "quorvel" / "handheld"},
+  };
+  WriteFile(work_ / "A.TXT", "the first file sent");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.store.string());
+    fs::remove_all(data);
+    fs::remove_all(local);
+    Env env = c.env;
+    env.push_back({"FT_STORE", std::nullopt});
+    Seen listing = Ft({"/L"}, env);
+    EXPECT_EQ(listing.exit_code, 0) << listing.err;
+    EXPECT_TRUE(listing.out.ends_with("\r\n0 file(s)\r\n")) << listing.out;
+    ASSERT_TRUE(fs::is_directory(c.store));
+    for (fs::path folder = c.store; folder != c.first_made.parent_path(); folder = folder.parent_path()) {
+      EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+    }
+    EXPECT_EQ(fs::status(home_).permissions() & fs::perms::others_read, fs::perms::others_read) << "home untouched";
+    EXPECT_FALSE(fs::exists(work_ / "data")) << "a relative XDG_DATA_HOME was taken";
+    Seen send = Ft({"/T", "A.TXT"}, env);
+    EXPECT_EQ(send.exit_code, 0) << send.err;
+    EXPECT_EQ(ReadAll(c.store / "A.TXT"), "the first file sent");
+  }
+}
+
+// A folder that FT_STORE names and that is not there is refused with what
+// to do, and nothing is made; a default folder that cannot be made says so.
+TEST_F(FtFirstUseTest, AStoreThatIsNotThereIsSaidWithWhatToDo) {
+  const std::string missing = (root_ / "no store").string();
+  WriteFile(root_ / "a file", "not a folder");
+  const std::string blocked = (root_ / "a file" / ".local" / "share" / "quorvel" / "handheld").string();
+  const struct {
+    std::vector<std::string> args;
+    Env env;
+    int exit_code;
+    std::string err;
+  } cases[] = {
+      {{"/L"}, {{"FT_STORE", missing}}, 3,
+       "handheld not responding: the simulated handheld's folder " + missing +
+           " (FT_STORE) is missing; create it, or correct FT_STORE\r\n"},
+      {{"--serve", "unix:" + (root_ / "s.sock").string()}, {{"FT_STORE", missing}}, 10,
+       "ft --serve: the simulated handheld's folder " + missing +
+           " (FT_STORE) is missing; create it, or correct FT_STORE\r\n"},
+      {{"/L"}, {{"FT_STORE", std::nullopt}, {"HOME", (root_ / "a file").string()}}, 3,
+       "handheld not responding: the simulated handheld's folder " + blocked +
+           " cannot be made: Not a directory; set FT_STORE to a folder of yours\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    Seen seen = Ft(c.args, c.env);
+    EXPECT_EQ(seen.exit_code, c.exit_code);
+    EXPECT_EQ(seen.err, c.err);
+    EXPECT_EQ(seen.out, "");
+  }
+  EXPECT_FALSE(fs::exists(missing));
 }
