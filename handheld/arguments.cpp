@@ -5,7 +5,8 @@
 namespace handheld {
 
 const char kUsage[] =
-    "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --help";
+    "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --probe [PORT] | "
+    "ft --help";
 
 const char kVersion[] = "ft 1.1 (Quorvel)\n";
 
@@ -16,6 +17,8 @@ const char kHelp[] =
     "       FT /R name        fetch a handheld file into the current directory\n"
     "       FT [mask] /L      list the handheld's files that match mask\n"
     "       ft --serve unix:PATH   be a simulated handheld (FT_STORE) on a socket\n"
+    "       ft --probe        list this PC's ports for the handheld\n"
+    "       ft --probe PORT   check PORT (or FT_PORT) step by step: what works, what to do\n"
     "\n"
     "FT_PORT      sim (the default: a simulated handheld over FT_STORE), /dev/parportN,\n"
     "             gpiochipN:A,B,C,D (output data, output clock, input clock, input data;\n"
@@ -43,13 +46,14 @@ bool IsOption(std::string_view arg, char letter) {
 
 bool IsAnyOption(std::string_view arg) { return IsOption(arg, 'T') || IsOption(arg, 'R') || IsOption(arg, 'L'); }
 
-// --help, --version and --serve; anything else that looks like one of them is unknown.
+// --help, --version, --serve and --probe; anything else that looks like one of them is unknown.
 Command ParseLongOption(int argc, char** argv) {
   std::string_view option = argv[1];
   if (option == "--help" || option == "--version") {
     if (argc == 2) return {option == "--help" ? Action::kHelp : Action::kVersion, {}, {}, {}};
     return {Action::kInvalid, {}, {}, std::string(option) + " is taken only on its own"};
   }
+  if (option == "--probe" && argc <= 3) return {Action::kProbe, argc == 3 ? argv[2] : "", {}, {}};
   if (option == "--serve") {
     std::string_view where = argc == 3 ? argv[2] : "";
     if (where.starts_with("unix:") && where.size() > 5) return {Action::kServe, std::string(where.substr(5)), {}, {}};

@@ -11,6 +11,7 @@
 #include "dos.h"
 #include "exit_codes.h"
 #include "port.h"
+#include "port_probe.h"
 #include "settings.h"
 #include "simulated_handheld.h"
 #include "store_folder.h"
@@ -53,11 +54,14 @@ int main(int argc, char** argv) {
   Settings settings;
   std::string error;
   bool serving = command.action == Action::kServe;
-  if (!ReadSettings(serving ? SettingsFor::kServe : SettingsFor::kCommand, settings, error)) {
+  bool probing = command.action == Action::kProbe;
+  SettingsFor use = serving ? SettingsFor::kServe : probing ? SettingsFor::kProbe : SettingsFor::kCommand;
+  if (!ReadSettings(use, settings, error)) {
     ReportFailure(error);
     return kExitBadArguments;
   }
   if (serving) return Serve(command.operand, settings);
+  if (probing) return probe::ProbeCommand(command.operand, settings);
   Opened opened = OpenPort(settings);
   if (!opened.connection) {
     ReportFailure(opened.error);

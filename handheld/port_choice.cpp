@@ -8,9 +8,6 @@ namespace handheld {
 
 namespace {
 
-// The wiring of cables built for the Raspberry Pi: BCM 17, 4, 27, 22.
-constexpr std::array<unsigned, 4> kDefaultGpioLines = {17, 4, 27, 22};
-
 bool ParseNumber(std::string_view text, unsigned& value) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return !text.empty() && error == std::errc() && end == text.data() + text.size();

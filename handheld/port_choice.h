@@ -13,6 +13,9 @@
 
 namespace handheld {
 
+// The wiring of cables built for the Raspberry Pi: BCM 17, 4, 27, 22.
+constexpr std::array<unsigned, 4> kDefaultGpioLines = {17, 4, 27, 22};
+
 enum class PortKind { kSimulated, kParallel, kGpio, kSocket, kAdapter };
 
 struct PortChoice {

@@ -85,6 +85,7 @@ bool ReadSettings(SettingsFor use, Settings& settings, std::string& error) {
   ReadStore(settings);
   if (!ReadTimeout(settings, error)) return false;
   if (use == SettingsFor::kServe) return ReadStoreLimit(settings, error);
+  if (use == SettingsFor::kProbe) return ParsePort(Setting("FT_PORT"), settings.port, error);
   ReadHandheldDir(settings);
   if (!ReadOverwrite(settings, error)) return false;
   ReadDelay(settings);

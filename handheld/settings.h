@@ -30,9 +30,10 @@ struct Settings {
 };
 
 // What the settings are read for: the commands take all of them, ft --serve
-// the simulated handheld's and FT_TIMEOUT. A setting that nothing will use
-// is not judged (FT_STORE_LIMIT with a real port, FT_DIR for ft --serve).
-enum class SettingsFor { kCommand, kServe };
+// the simulated handheld's and FT_TIMEOUT, ft --probe FT_PORT and
+// FT_TIMEOUT. A setting that nothing will use is not judged (FT_STORE_LIMIT
+// with a real port, FT_DIR for ft --serve or ft --probe).
+enum class SettingsFor { kCommand, kServe, kProbe };
 
 // False, with a one-line reason, for a setting ft does not take: the caller
 // says so and ends with exit code 2.

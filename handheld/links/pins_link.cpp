@@ -94,7 +94,9 @@ PinsSettings HandheldPins(std::chrono::microseconds timeout, std::chrono::micros
   return settings;
 }
 
-LinkStatus PinsLink::Synchronise() {
+LinkStatus PinsLink::Synchronise(SyncTrace* trace) {
+  SyncTrace unused;
+  SyncTrace& seen = trace != nullptr ? *trace : unused;
   bool ignored = false;
   LinkStatus status = channel_.Idle();
   if (!status.ok()) return status;
@@ -102,13 +104,17 @@ LinkStatus PinsLink::Synchronise() {
   // cycle is acknowledged: that cycle passes unread, and the far clock is high.
   if (!channel_.WaitForFarClock(true, std::chrono::microseconds(0)).ok()) {
     if (!(status = channel_.ReceiveCycle(ignored, ignored, settings_.timeout)).ok()) return status;
+    ++seen.cycles;
   }
   for (int attempt = 0; attempt < kSynchroniseTries; ++attempt) {
     std::uint8_t byte = 0;
     if (!(status = channel_.ReceiveByte(byte, settings_.timeout)).ok()) return status;
+    seen.cycles += 4;
+    seen.bytes.push_back(byte);
     if (byte == kReadyByte) return LinkOk();
     // One cycle passes unread: the next byte starts one cycle later.
     if (!(status = channel_.ReceiveCycle(ignored, ignored, settings_.timeout)).ok()) return status;
+    ++seen.cycles;
   }
   return LinkFailure(LinkError::kTransmission, "no idle stream (5Ah) from the handheld");
 }

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "block_rules.h"
 #include "byte_channel.h"
@@ -63,6 +64,13 @@ PinsSettings PcPins(std::chrono::microseconds timeout);
 // again every reoffer when the PC sends nothing, as the idle stream does.
 PinsSettings HandheldPins(std::chrono::microseconds timeout, std::chrono::microseconds reoffer);
 
+// What a synchronisation saw, for ft --probe: the clock cycles it took,
+// whole bytes and the cycles let pass, and the bytes it read on the way.
+struct SyncTrace {
+  int cycles = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
 class PinsLink : public Link {
  public:
   PinsLink(Lines& lines, Clock& clock, const PinsSettings& settings)
@@ -78,7 +86,7 @@ class PinsLink : public Link {
   // clock high (a far clock that is low already waits for us: let that cycle
   // pass), read a byte; while it is not 5Ah let one cycle pass unread and
   // read again. The handheld's next 5Ah is then its ready.
-  LinkStatus Synchronise();
+  LinkStatus Synchronise(SyncTrace* trace = nullptr);
   PinsChannel& channel() { return channel_; }
 
  private:

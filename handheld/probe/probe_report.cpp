@@ -1,0 +1,73 @@
+#include "probe_report.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "exit_codes.h"
+
+namespace handheld::probe {
+
+namespace {
+
+// Step names are padded to one column, so that the findings line up.
+constexpr std::size_t kNameColumn = 14;
+
+const ProbeStep* FirstProblem(const ProbeReport& report) {
+  for (const ProbeStep& step : report.steps) {
+    if (step.finding != Finding::kOk) return &step;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void AddStep(ProbeReport& report, std::string name, Finding finding, std::string text) {
+  report.steps.push_back({std::move(name), finding, std::move(text)});
+  if (report.live != nullptr) {
+    std::string line = StepLine(report.steps.back()) + "\n";
+    std::fwrite(line.data(), 1, line.size(), report.live);
+    std::fflush(report.live);
+  }
+}
+
+std::string StepLine(const ProbeStep& step) {
+  std::string name = step.name + ":";
+  if (name.size() < kNameColumn) name.resize(kNameColumn, ' ');
+  return name + (step.finding == Finding::kOk ? "ok: " : "") + step.text;
+}
+
+bool PortUsable(const ProbeReport& report) {
+  for (const ProbeStep& step : report.steps) {
+    if (step.finding == Finding::kPortUnusable) return false;
+  }
+  return true;
+}
+
+std::string Verdict(const ProbeReport& report) {
+  if (report.handheld_answered) return "The handheld answers on " + report.port + ": FT_PORT=" + report.ft_port;
+  const ProbeStep* problem = FirstProblem(report);
+  if (problem == nullptr) return "No handheld answered on " + report.port;
+  if (problem->finding == Finding::kPortUnusable) return "The port cannot be used: " + problem->text;
+  return "The port works, but no handheld answers: " + problem->text;
+}
+
+int ProbeExitCode(const ProbeReport& report) {
+  if (report.handheld_answered) return kExitOk;
+  const ProbeStep* problem = FirstProblem(report);
+  return problem != nullptr && problem->finding == Finding::kPortUnusable ? kExitPortUnavailable
+                                                                          : kExitNotResponding;
+}
+
+std::string FormatReport(const ProbeReport& report) {
+  std::string text;
+  for (const ProbeStep& step : report.steps) text += StepLine(step) + "\n";
+  return text + Verdict(report) + "\n";
+}
+
+std::string Seconds(std::chrono::microseconds wait) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", static_cast<double>(wait.count()) / 1e6);
+  return text;
+}
+
+}  // namespace handheld::probe
