@@ -73,7 +73,7 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
   close(file.fd);
   if (!result.ok()) {
     EndProgressLine(progress);
-    return ReportResult(result, dos_name, destination);
+    return ReportResult(result, dos_name, destination, !handheld.simulated);
   }
   FinishProgress(progress, dos_name + " sent" + Where(handheld, "to") + " (" + Bytes(length) + ")");
   return kExitOk;
@@ -105,7 +105,7 @@ int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string&
   protocol::Result result = protocol::FetchFile(handheld.link, path, fetch, ShowOn(progress, settings.delay));
   if (!result.ok()) {
     EndProgressLine(progress);
-    return ReportResult(result, local, path);
+    return ReportResult(result, local, path, !handheld.simulated);
   }
   // The question comes when the file is here and the handheld idle again;
   // a file that holds these very bytes already is not asked about.
@@ -143,7 +143,7 @@ int WriteListing(Handheld& handheld, const Settings& settings, const std::string
   }
   std::vector<std::string> names;
   protocol::Result result = protocol::ListFiles(handheld.link, dos::UpperAscii(pattern), names);
-  if (!result.ok()) return ReportResult(result, mask, pattern);
+  if (!result.ok()) return ReportResult(result, mask, pattern, !handheld.simulated);
 
   std::string text;
   text += handheld.simulated ? "Portfolio files on the simulated handheld\r\n"

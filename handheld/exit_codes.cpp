@@ -15,17 +15,20 @@ int LinkExitCode(LinkError error, LinkStage stage) {
   }
 }
 
-std::string LinkReport(const LinkStatus& status) {
+std::string LinkReport(const LinkStatus& status, bool real_port) {
   if (status.error == LinkError::kTransmission) return "Transmission error: " + status.detail;
-  return status.detail.empty() ? "handheld not responding" : "handheld not responding: " + status.detail;
+  std::string report = status.detail.empty() ? "handheld not responding" : "handheld not responding: " + status.detail;
+  return real_port ? WithProbeHint(report) : report;
 }
 
-int ReportResult(const protocol::Result& result, const std::string& name, const std::string& path) {
+std::string WithProbeHint(std::string report) { return report + "; run ft --probe"; }
+
+int ReportResult(const protocol::Result& result, const std::string& name, const std::string& path, bool real_port) {
   auto with_detail = [&](std::string text) { return result.detail.empty() ? text : text + ": " + result.detail; };
   switch (result.outcome) {
     case Outcome::kDone: return kExitOk;
     case Outcome::kLinkFailed:
-      ReportFailure(LinkReport(result.link));
+      ReportFailure(LinkReport(result.link, real_port));
       return LinkExitCode(result.link.error, LinkStage::kExchange);
     case Outcome::kUnexpectedAnswer:
       ReportFailure(with_detail("Transmission error"));

@@ -27,13 +27,17 @@ constexpr int kExitPortUnavailable = 10;    // FT_PORT's device or socket cannot
 // link that closes is a port that cannot be used (10).
 enum class LinkStage { kOpening, kExchange };
 int LinkExitCode(LinkError error, LinkStage stage);
-// The one-line report of a link that failed in an exchange.
-std::string LinkReport(const LinkStatus& status);
+// The one-line report of a link that failed in an exchange; on a real
+// port a handheld that is not responding points to ft --probe.
+std::string LinkReport(const LinkStatus& status, bool real_port);
+// A real port's "not responding" or "cannot open" report ends by pointing
+// to ft --probe, which says which step fails and what to do.
+std::string WithProbeHint(std::string report);
 
 // Reports a failed exchange in one line and answers its exit code (0, and
 // nothing said, for one that is done). name is the file as the user knows
-// it, path the handheld's.
-int ReportResult(const protocol::Result& result, const std::string& name, const std::string& path);
+// it, path the handheld's; real_port: not the simulated handheld.
+int ReportResult(const protocol::Result& result, const std::string& name, const std::string& path, bool real_port);
 
 // Writes message and a line end to the standard error.
 void ReportFailure(std::string_view message);

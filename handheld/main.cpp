@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   if (probing) return probe::ProbeCommand(command.operand, settings);
   Opened opened = OpenPort(settings);
   if (!opened.connection) {
-    ReportFailure(opened.error);
+    ReportFailure(settings.port.kind == PortKind::kSimulated ? opened.error : WithProbeHint(opened.error));
     return opened.exit_code;
   }
   AnnouncedLink link(opened.connection->link(), settings.port.text);

@@ -289,6 +289,8 @@ TEST_F(HandheldTest, MissingStoreIsAHandheldThatDoesNotRespond) {
     EXPECT_NE(run.exit_code, 0);
     EXPECT_EQ(run.exit_code, 3);
     EXPECT_NE(run.err.find("handheld not responding"), std::string::npos) << run.err;
+    // The simulated handheld has no cable to probe.
+    EXPECT_EQ(run.err.find("ft --probe"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(Names(work_), std::set<std::string>{"README.TXT"});
@@ -625,6 +627,7 @@ TEST_F(HandheldTest, PortsThatCannotBeUsedSayWhyWithCodesOfTheirOwn) {
       {{{"FT_PORT", "/dev/parport99"}}, 10, {"/dev/parport99", "modprobe ppdev"}},
       {{{"FT_PORT", "gpiochip99:17,4,27,22"}}, 10, {"/dev/gpiochip99", "gpioinfo"}},
       {{{"FT_PORT", "unix:" + (root_ / "nobody.sock").string()}}, 10, {"nobody.sock", "ft --serve"}},
+      {{{"FT_PORT", "/dev/ttyUSB99"}}, 10, {"/dev/ttyUSB99", "plugged in"}},
       {{{"FT_PORT", "com1"}}, 2, {"FT_PORT=com1"}},
       {{{"FT_PORT", "gpiochip0:17,17,27,22"}}, 2, {"FT_PORT="}},
       {{{"FT_TIMEOUT", "soon"}}, 2, {"FT_TIMEOUT"}},
@@ -638,6 +641,8 @@ TEST_F(HandheldTest, PortsThatCannotBeUsedSayWhyWithCodesOfTheirOwn) {
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
     EXPECT_EQ(SplitCrLf(run.err).size(), 1u) << run.err;
     for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    // A real port that cannot be opened points to the probe; a setting ft does not take is no port.
+    EXPECT_EQ(run.err.ends_with("; run ft --probe\r\n"), c.exit_code == 10) << run.err;
     EXPECT_EQ(run.out, "");
   }
   // The handheld on a socket takes the same limit: a bad one is said before it serves.
@@ -668,6 +673,7 @@ TEST_F(HandheldTest, AHandheldThatNeverAnswersIsNotRespondingAfterTheTimeout) {
     auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(run.exit_code, 3) << run.err;
     EXPECT_NE(run.err.find("handheld not responding"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("; run ft --probe\r\n")) << run.err;
     EXPECT_GE(took, std::chrono::milliseconds(300));
     EXPECT_LT(took, std::chrono::seconds(3));
   }
