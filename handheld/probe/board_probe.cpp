@@ -1,6 +1,7 @@
 #include "board_probe.h"
 
 #include "adapter_port.h"
+#include "port_holder.h"
 #include "serial_port.h"
 
 namespace handheld::probe {
@@ -9,10 +10,15 @@ void ProbeBoard(const ProbeHost& host, const std::string& device, ProbeReport& r
   int errno_value = 0;
   std::string reason;
   std::unique_ptr<SerialPort> port = SerialPort::Open(UnderRoot(host, device), errno_value, reason);
+  if (!port && reason == "in use") {
+    AddStep(report, "held", Finding::kPortUnusable, PortInUseLine(device, {true, LikelySerialPortHolder(), -1}));
+    return;
+  }
   if (!port) {
     AddStep(report, "open", Finding::kPortUnusable, PortFailureLine(device, reason, errno_value));
     return;
   }
+  AddStep(report, "held", Finding::kOk, "no other program holds it");
   AdapterLink link(std::move(port), device);
   LinkStatus status;
   std::string message;
