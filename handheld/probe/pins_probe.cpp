@@ -116,7 +116,10 @@ std::string SyncProblem(const LinkStatus& status, const SyncTrace& trace, const 
              std::to_string(trace.cycles) + " clock cycles): a broken data wire (DB25 pin 13)";
     }
     std::string bytes;
-    for (std::uint8_t byte : trace.bytes) bytes += (bytes.empty() ? "" : " ") + Hex(byte);
+    for (std::uint8_t byte : trace.bytes) {
+      if (!bytes.empty()) bytes += ' ';
+      bytes += Hex(byte);
+    }
     return "the bytes on the lines (" + bytes + ") are not the handheld's idle stream 5Ah: is something "
            "else connected?";
   }

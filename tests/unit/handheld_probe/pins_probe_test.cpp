@@ -51,6 +51,13 @@ const PinsCase kPinsCases[] = {
      "The port works, but no handheld answers: no input clock edge after the PC's: a broken clock wire (DB25 "
      "pin 3 or 12), or on a Raspberry Pi a missing level shifter on the inputs\n",
      3},
+    {"something that is no handheld", FarEnd::kNoise,
+     "input lines:  ok: input clock low and still, input data high: a handheld waits for the PC\n"
+     "in step:      the bytes on the lines (C3h 0Fh 3Ch F0h C3h 0Fh 3Ch F0h) are not the handheld's idle stream 5Ah: "
+     "is something else connected?\n"
+     "The port works, but no handheld answers: the bytes on the lines (C3h 0Fh 3Ch F0h C3h 0Fh 3Ch F0h) are not "
+     "the handheld's idle stream 5Ah: is something else connected?\n",
+     3},
 };
 
 TEST(PinsProbeTest, EachFarEndHasItsStepsAndVerdict) {

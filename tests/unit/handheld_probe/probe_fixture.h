@@ -178,6 +178,7 @@ enum class FarEnd {
   kServing,        // the transfer server: 5Ah after 5Ah, each waiting for the PC
   kDataStuckLow,   // the same with its data wire broken: the PC reads it low
   kPcClockBroken,  // the same, but the PC's clock wire never reaches it
+  kNoise,          // something that clocks F0h after F0h: no handheld
 };
 
 // The handheld's end of a cable of simulated wires, and the PC's end as
@@ -188,7 +189,8 @@ class WiredHandheld {
     if (far_end_ == FarEnd::kOff) return;
     server_ = std::thread([this] {
       PinsChannel channel(handheld_end_, SystemClock(), std::chrono::seconds(30), std::chrono::microseconds(0));
-      while (channel.SendByte(kReadyByte).ok()) {
+      std::uint8_t idle = far_end_ == FarEnd::kNoise ? 0xF0 : kReadyByte;
+      while (channel.SendByte(idle).ok()) {
       }
     });
     // The handheld's clock is down, waiting for the PC, before the probe looks.
