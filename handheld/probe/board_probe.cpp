@@ -9,7 +9,7 @@ namespace handheld::probe {
 void ProbeBoard(const ProbeHost& host, const std::string& device, ProbeReport& report) {
   int errno_value = 0;
   std::string reason;
-  std::unique_ptr<SerialPort> port = SerialPort::Open(UnderRoot(host, device), errno_value, reason);
+  std::unique_ptr<SerialPort> port = SerialPort::Open(UnderRoot(host, device), errno_value, reason, host.clock);
   if (!port && reason == "in use") {
     AddStep(report, "held", Finding::kPortUnusable, PortInUseLine(device, {true, LikelySerialPortHolder(), -1}));
     return;
@@ -19,7 +19,7 @@ void ProbeBoard(const ProbeHost& host, const std::string& device, ProbeReport& r
     return;
   }
   AddStep(report, "held", Finding::kOk, "no other program holds it");
-  AdapterLink link(std::move(port), device);
+  AdapterLink link(std::move(port), device, host.clock);
   LinkStatus status;
   std::string message;
   switch (link.Start(status, message)) {
