@@ -8,6 +8,7 @@
 
 #include "block_rules.h"
 #include "socket_link.h"
+#include "unix_socket.h"
 
 namespace handheld::probe {
 
@@ -35,18 +36,28 @@ void ProbeSocket(const std::string& path, Clock& clock, std::chrono::microsecond
   }
   AddStep(report, "socket", Finding::kOk, path + " is a socket");
   std::string error;
-  int fd = ConnectUnixSocket(path, error);
+  ConnectFailure failure = ConnectFailure::kNone;
+  auto started = clock.Now();
+  int fd = ConnectUnixSocket(path, timeout, failure, error);
   if (fd < 0) {
-    std::string advice = errno == ECONNREFUSED ? "nobody serves on it (left behind by a server that ended): " + serve
-                         : errno == EACCES      ? "you may not write to it (ls -l " + path + ")"
-                                                : serve;
-    AddStep(report, "connect", Finding::kPortUnusable, "cannot connect (" + error + "): " + advice);
+    if (failure == ConnectFailure::kNoRoom) {
+      AddStep(report, "connect", Finding::kNoHandheld, error);
+    } else if (failure == ConnectFailure::kOtherUser) {
+      AddStep(report, "connect", Finding::kPortUnusable, "cannot connect (" + error + ")");
+    } else {
+      std::string advice = error == std::strerror(ECONNREFUSED)
+                               ? "nobody serves on it (left behind by a server that ended): " + serve
+                               : serve;
+      AddStep(report, "connect", Finding::kPortUnusable, "cannot connect (" + error + "): " + advice);
+    }
     return;
   }
   AddStep(report, "connect", Finding::kOk, "connected");
   SocketChannel channel(fd, clock, timeout);
+  // Connecting and the ready share the timeout.
+  auto left = std::chrono::duration_cast<std::chrono::microseconds>(started + timeout - clock.Now());
   std::uint8_t byte = 0;
-  LinkStatus status = channel.ReceiveByte(byte, timeout);
+  LinkStatus status = channel.ReceiveByte(byte, left.count() > 0 ? left : std::chrono::microseconds(0));
   if (status.ok() && byte == kReadyByte) {
     AddStep(report, "handheld", Finding::kOk, "it offers its ready (5Ah)");
     report.handheld_answered = true;

@@ -16,7 +16,7 @@
 
 #include "port_probe.h"
 #include "probe_fixture.h"
-#include "socket_link.h"
+#include "unix_socket.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ class Server {
     std::string error;
     int fd = -1;
     while (fd < 0 && std::chrono::steady_clock::now() < give_up) {
-      fd = ConnectUnixSocket(path, error);
+      ConnectFailure failure = ConnectFailure::kNone;
+      fd = ConnectUnixSocket(path, std::chrono::microseconds(0), failure, error);
       if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (fd >= 0) close(fd);
