@@ -53,7 +53,10 @@ Command ParseLongOption(int argc, char** argv) {
     if (argc == 2) return {option == "--help" ? Action::kHelp : Action::kVersion, {}, {}, {}};
     return {Action::kInvalid, {}, {}, std::string(option) + " is taken only on its own"};
   }
-  if (option == "--probe" && argc <= 3) return {Action::kProbe, argc == 3 ? argv[2] : "", {}, {}};
+  if (option == "--probe") {
+    if (argc <= 3) return {Action::kProbe, argc == 3 ? argv[2] : "", {}, {}};
+    return {Action::kInvalid, {}, {}, "--probe takes one port at most"};
+  }
   if (option == "--serve") {
     std::string_view where = argc == 3 ? argv[2] : "";
     if (where.starts_with("unix:") && where.size() > 5) return {Action::kServe, std::string(where.substr(5)), {}, {}};

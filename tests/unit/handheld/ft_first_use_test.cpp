@@ -330,7 +330,8 @@ TEST_F(FtFirstUseTest, FtOverwriteTakesYesAndNoInWords) {
 // their own, any other one unknown, said with the usage. What follows /T, /R
 // or /L is a name whatever it looks like.
 TEST_F(FtFirstUseTest, OptionsAreTakenOnlyWhereTheyStand) {
-  const std::string usage = "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --help";
+  const std::string usage =
+      "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --probe [PORT] | ft --help";
   WriteFile(store_ / "--HELP", "a handheld file of that name");
   const struct {
     std::vector<std::string> args;
@@ -343,6 +344,7 @@ TEST_F(FtFirstUseTest, OptionsAreTakenOnlyWhereTheyStand) {
       {{"--help", "/L"}, 2, "--help is taken only on its own\r\n" + usage + "\r\n"},
       {{"--version", "x"}, 2, "--version is taken only on its own\r\n" + usage + "\r\n"},
       {{"--serve"}, 2, usage + "\r\n"},
+      {{"--probe", "/dev/parport0", "/dev/parport1"}, 2, "--probe takes one port at most\r\n" + usage + "\r\n"},
       {{"/X"}, 2, usage + "\r\n"},
       {{"--help"}, 0, ""},
       {{"--version"}, 0, ""},
