@@ -13,10 +13,19 @@ namespace handheld {
 
 namespace {
 
-PcFileFound OpenPcFile(const std::string& host_path, PcFile& file) {
+// The file's DOS name: the one that resolving its DOS path gave, so that a
+// folder of many files is not read a second time for each file sent; the
+// folder's mapping is asked only when there is none (a host path, or a
+// name that the DOS path took as written).
+bool NameOnDos(const std::string& host_path, const std::string& resolved_name, std::string& dos_name) {
+  dos_name = resolved_name;
+  if (!dos_name.empty()) return true;
   std::size_t slash = host_path.find_last_of('/');
   std::string folder = slash == 0 ? "/" : host_path.substr(0, slash);
-  std::string host_name = host_path.substr(slash + 1);
+  return platform::dos::FindDosName(folder, host_path.substr(slash + 1), dos_name);
+}
+
+PcFileFound OpenPcFile(const std::string& host_path, const std::string& resolved_name, PcFile& file) {
   // O_NONBLOCK: opening a named pipe would wait for a writer; a plain file
   // reads the same either way.
   file.fd = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -24,7 +33,7 @@ PcFileFound OpenPcFile(const std::string& host_path, PcFile& file) {
   PcFileFound found = PcFileFound::kNotAFile;
   if (fstat(file.fd, &file.info) == 0 && S_ISDIR(file.info.st_mode)) {
     found = PcFileFound::kFolder;
-  } else if (S_ISREG(file.info.st_mode) && platform::dos::FindDosName(folder, host_name, file.dos_name)) {
+  } else if (S_ISREG(file.info.st_mode) && NameOnDos(host_path, resolved_name, file.dos_name)) {
     return PcFileFound::kOpened;
   }
   close(file.fd);
@@ -35,10 +44,10 @@ PcFileFound OpenPcFile(const std::string& host_path, PcFile& file) {
 }  // namespace
 
 PcFileFound FindPcFile(const std::string& name, PcFile& file, int& dos_error) {
-  std::string host_path;
-  dos_error = platform::dos::ResolvePath(name, host_path);
+  std::string host_path, resolved_name;
+  dos_error = platform::dos::ResolvePath(name, host_path, resolved_name);
   if (dos_error == 0) {
-    PcFileFound found = OpenPcFile(host_path, file);
+    PcFileFound found = OpenPcFile(host_path, resolved_name, file);
     if (found != PcFileFound::kNothing) return found;
   }
   if (name.empty()) return PcFileFound::kNothing;
@@ -48,7 +57,7 @@ PcFileFound FindPcFile(const std::string& name, PcFile& file, int& dos_error) {
     if (getcwd(cwd.data(), cwd.size()) == nullptr) return PcFileFound::kNothing;
     host_path = std::string(cwd.data()) + "/" + name;
   }
-  return OpenPcFile(host_path, file);
+  return OpenPcFile(host_path, "", file);
 }
 
 bool FileSource::Read(std::span<std::uint8_t> data, std::string& error) { return ReadExactly(fd_, data, error); }

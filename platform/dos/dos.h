@@ -89,6 +89,10 @@ void RestoreDirectories(const SavedDirectories& saved);
 // 5 for a folder on the way that may not be read, 150 + 2 for a drive
 // without a disk.
 int ResolvePath(std::string_view dos_path, std::string& host_path);
+// The same, and the DOS name under which the folder's mapping shows the last
+// part, from one reading of the folder; empty when the last part is not
+// there (a new file), or when the path ends in a separator, "." or "..".
+int ResolvePath(std::string_view dos_path, std::string& host_path, std::string& dos_name);
 
 // The DOS name of every entry of a host folder, in the folder's own order.
 struct NameEntry {

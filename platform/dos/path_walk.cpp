@@ -92,7 +92,8 @@ int WalkDirectory(std::string_view dos_directory, DirectoryLocation& location) {
   return 0;
 }
 
-int ResolvePath(std::string_view dos_path, std::string& host_path) {
+int ResolvePath(std::string_view dos_path, std::string& host_path, std::string& dos_name) {
+  dos_name.clear();
   if (HasNul(dos_path)) return kPathNotFound;
   std::string_view directory;
   std::string_view name;
@@ -105,11 +106,21 @@ int ResolvePath(std::string_view dos_path, std::string& host_path) {
     host_path = location.host_folder;
     return 0;
   }
-  std::string host_name;
-  // A new file takes its DOS name: README. creates README.
-  if (!FindHostName(location.host_folder, name, host_name)) host_name = UpperAscii(WithoutClosingDot(name));
-  host_path = HostChild(location.host_folder, host_name);
+  std::vector<NameEntry> entries;
+  const NameEntry* found = MapFolder(location.host_folder, entries) ? FindMappedName(entries, name) : nullptr;
+  if (found != nullptr) {
+    host_path = HostChild(location.host_folder, found->host_name);
+    dos_name = found->dos_name;
+  } else {
+    // A new file takes its DOS name: README. creates README.
+    host_path = HostChild(location.host_folder, UpperAscii(WithoutClosingDot(name)));
+  }
   return 0;
+}
+
+int ResolvePath(std::string_view dos_path, std::string& host_path) {
+  std::string dos_name;
+  return ResolvePath(dos_path, host_path, dos_name);
 }
 
 }  // namespace platform::dos

@@ -146,24 +146,27 @@ TEST_F(DosDrives, ResolvePathToHostPaths) {
   ASSERT_EQ(chdir(c_.Path().c_str()), 0);
   InitCD();
   ASSERT_EQ(dos::ChangeDirectory("WORK"), 0);
+  // Each with the DOS name that the folder's mapping shows for the last part.
   struct Case {
     const char* dos_path;
     int error;
     std::string host_path;
+    const char* dos_name;
   } cases[] = {
-      {"C:\\WORK\\README.TXT", 0, c_ / "Work/readme.txt"},
-      {"c:\\work\\readme.txt", 0, c_ / "Work/readme.txt"},
-      {"README.TXT", 0, c_ / "Work/readme.txt"},
-      {"C:README.TXT", 0, c_ / "Work/readme.txt"},
-      {"..\\NOTES.TXT", 0, c_ / "notes.txt"},
-      {"\\MYLONG~1.TXT", 0, c_ / "My Long Document.txt"},
-      {"SUBFOL~1\\new.vqk", 0, c_ / "Work/Sub Folder/NEW.VQK"},  // missing: its DOS name
-      {"C:\\", 0, c_.Path()},
-      {"SUBFOL~1\\..", 0, c_ / "Work"},
-      {"D:GAMES", 0, d_ / "games"},
-      {"\\NOPE\\X.TXT", 3, ""},
-      {"Q:\\X.TXT", 3, ""},
-      {"A:\\X.TXT", 152, ""},
+      {"C:\\WORK\\README.TXT", 0, c_ / "Work/readme.txt", "README.TXT"},
+      {"c:\\work\\readme.txt", 0, c_ / "Work/readme.txt", "README.TXT"},
+      {"README.TXT", 0, c_ / "Work/readme.txt", "README.TXT"},
+      {"README.TXT.", 0, c_ / "Work/readme.txt", "README.TXT"},
+      {"C:README.TXT", 0, c_ / "Work/readme.txt", "README.TXT"},
+      {"..\\NOTES.TXT", 0, c_ / "notes.txt", "NOTES.TXT"},
+      {"\\MYLONG~1.TXT", 0, c_ / "My Long Document.txt", "MYLONG~1.TXT"},
+      {"SUBFOL~1\\new.vqk", 0, c_ / "Work/Sub Folder/NEW.VQK", ""},  // missing: its DOS name
+      {"C:\\", 0, c_.Path(), ""},
+      {"SUBFOL~1\\..", 0, c_ / "Work", ""},
+      {"D:GAMES", 0, d_ / "games", "GAMES"},
+      {"\\NOPE\\X.TXT", 3, "", ""},
+      {"Q:\\X.TXT", 3, "", ""},
+      {"A:\\X.TXT", 152, "", ""},
   };
   for (const Case& c : cases) {
     std::string host;
@@ -171,6 +174,10 @@ TEST_F(DosDrives, ResolvePathToHostPaths) {
     if (c.error == 0) {
       EXPECT_EQ(host, c.host_path) << c.dos_path;
     }
+    std::string named_host, dos_name = "left over";
+    EXPECT_EQ(dos::ResolvePath(c.dos_path, named_host, dos_name), c.error) << c.dos_path;
+    EXPECT_EQ(named_host, host) << c.dos_path;
+    EXPECT_EQ(dos_name, c.dos_name) << c.dos_path;
   }
   // A NUL would end the host path early and name another file.
   std::string host;
