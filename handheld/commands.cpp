@@ -64,7 +64,7 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
   protocol::FileFacts facts{stamp.time, stamp.date, static_cast<std::uint32_t>(length)};
 
   Progress progress = StartProgress("Sending " + dos_name + Where(handheld, "to"));
-  FileSource source(file.fd);
+  FileSource source(file);
   auto ask = [&] {
     EndProgressLine(progress);
     return AskOverwrite(dos_name, settings.overwrite_without_terminal);

@@ -52,6 +52,9 @@ int ReportResult(const protocol::Result& result, const std::string& name, const 
     case Outcome::kLocalFailure:
       ReportFailure(with_detail(name + " not transferred"));
       return kExitFailed;
+    case Outcome::kSourceChanged:
+      ReportFailure(name + " changed while being sent: not sent");
+      return kExitFailed;
   }
   return kExitFailed;
 }

@@ -62,6 +62,12 @@ PcFileFound FindPcFile(const std::string& name, PcFile& file, int& dos_error) {
 
 bool FileSource::Read(std::span<std::uint8_t> data, std::string& error) { return ReadExactly(fd_, data, error); }
 
+bool FileSource::Unchanged() {
+  struct stat now {};
+  return fstat(fd_, &now) == 0 && now.st_size == at_start_.st_size &&
+         now.st_mtim.tv_sec == at_start_.st_mtim.tv_sec && now.st_mtim.tv_nsec == at_start_.st_mtim.tv_nsec;
+}
+
 bool FetchedFile::Begin(const protocol::FileFacts& facts, std::string& error) {
   facts_ = facts;
   return file_.Begin(folder_, target_, error);

@@ -36,13 +36,17 @@ enum class PcFileFound {
 // not waited on.
 PcFileFound FindPcFile(const std::string& name, PcFile& file, int& dos_error);
 
+// Reads the file from its descriptor; it is unchanged while its size and
+// modification time are those it had when it was opened.
 class FileSource : public protocol::SendSource {
  public:
-  explicit FileSource(int fd) : fd_(fd) {}
+  explicit FileSource(const PcFile& file) : fd_(file.fd), at_start_(file.info) {}
   bool Read(std::span<std::uint8_t> data, std::string& error) override;
+  bool Unchanged() override;
 
  private:
   int fd_;
+  struct stat at_start_;
 };
 
 class FetchedFile : public protocol::FetchTarget {

@@ -116,6 +116,7 @@ Result SendFile(Link& link, std::string_view path, const FileFacts& facts, SendS
     // A file that cannot be read to its end stops the transfer here: the
     // handheld, left waiting, drops what it has.
     if (!source.Read(block, error)) return {Outcome::kLocalFailure, {}, error};
+    if (done + block.size() == total && !source.Unchanged()) return {Outcome::kSourceChanged, {}, {}};
     if (!(status = link.SendBlock(block)).ok()) return Failed(status);
     done += block.size();
     Report(progress, done, total);

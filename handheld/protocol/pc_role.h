@@ -26,6 +26,7 @@ enum class Outcome {
   kDeclined,            // send: the file exists and the caller kept it
   kTooLarge,            // send: over 32 MiB, nothing was sent
   kLocalFailure,        // the PC's own file could not be read or written
+  kSourceChanged,       // send: the PC's file changed while it was sent; its last block was kept back
 };
 
 struct Result {
@@ -52,11 +53,14 @@ class FetchTarget {
 };
 
 // Where a sent file comes from: Read fills all of data (the file's length
-// was given with the request); false when it cannot.
+// was given with the request); false when it cannot. Unchanged is asked
+// before the last data block goes out: a file written to meanwhile would
+// arrive torn, so it is not finished.
 class SendSource {
  public:
   virtual ~SendSource() = default;
   virtual bool Read(std::span<std::uint8_t> data, std::string& error) = 0;
+  virtual bool Unchanged() { return true; }
 };
 
 // The names that match pattern (e.g. C:\*.*), as the handheld gives them.

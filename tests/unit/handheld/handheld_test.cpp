@@ -864,6 +864,29 @@ TEST_F(HandheldTest, AnotherUserIsNotServedAndIsToldWhoseSocketItIs) {
   Finish(server);
 }
 
+// A file rewritten while it is sent would arrive torn: its last block is
+// kept back, and the handheld stores nothing.
+TEST_F(HandheldTest, AFileChangedWhileItIsSentIsNotSent) {
+  const std::string content(4 * 28672, 'a');  // four of the handheld's blocks
+  WriteFile(work_ / "big.bin", content);
+  pid_t pid = Start({"/T", "BIG.BIN"}, {}, "300");
+  bool storing = false;
+  for (int i = 0; i < 500 && !storing; ++i) {
+    for (const std::string& name : Names(store_)) storing = storing || name.starts_with(".ft-");
+    if (!storing) usleep(10000);
+  }
+  ASSERT_TRUE(storing) << "the send did not begin";
+  {
+    // The same length, other bytes: only the modification time tells.
+    std::fstream file(work_ / "big.bin", std::ios::binary | std::ios::in | std::ios::out);
+    file << "rewritten";
+  }
+  FtRun run = Finish(pid);
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.err.find("BIG.BIN changed while being sent: not sent"), std::string::npos) << run.err;
+  EXPECT_TRUE(Names(store_).empty());
+}
+
 TEST_F(HandheldTest, AFileOverThirtyTwoMebibytesIsRefusedBeforeAnythingIsSent) {
   {
     std::ofstream big(work_ / "BIG.BIN", std::ios::binary);
