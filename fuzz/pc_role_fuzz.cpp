@@ -11,7 +11,7 @@
 // intact), one that succeeds leaves exactly the bytes the handheld sent; a
 // sent file stays as it is and counts as stored only when the handheld said
 // so after all its bytes, sent in blocks no larger than the handheld's buffer; a listing has its four heading lines, one name a
-// line that FT /R takes, and the closing count.
+// line that FT /R fetches under that very name, and the closing count.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -122,15 +122,16 @@ struct Captured {
   }
 };
 
-// The name as FT /R takes it: no control character, no '/', and a last
-// component (after '\' or ':') that is a name.
-bool FetchableName(const std::string& name) {
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == '/') return false;
+// A line of the listing of *.* that FT /R fetches under that very name:
+// from FT_DIR, so with no folder or drive of its own (no '\' or ':'), no
+// '/', no control character, and a name (not "." or ".."; a closing dot is
+// DOS's way of writing a name without an extension).
+bool FetchedUnderThatVeryName(const std::string& line) {
+  for (unsigned char c : line) {
+    if (c < 0x20 || c == '/' || c == '\\' || c == ':') return false;
   }
-  std::size_t cut = name.find_last_of("\\:");
-  std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
-  return !last.empty() && last != "." && last != "..";
+  std::string name = line.ends_with('.') && line != "." && line != ".." ? line.substr(0, line.size() - 1) : line;
+  return !name.empty() && name != "." && name != "..";
 }
 
 void CheckListing(const std::string& out) {
@@ -147,7 +148,7 @@ void CheckListing(const std::string& out) {
   FUZZ_CHECK(lines.back() == std::to_string(names) + " file(s)", "a closing line that does not count the names");
   for (std::size_t i = 4; i < 4 + names; ++i) {
     FUZZ_CHECK(lines[i].find_first_of("\r\n") == std::string::npos, "a line break inside a listed name");
-    FUZZ_CHECK(FetchableName(lines[i]), "a listed name that FT /R does not take");
+    FUZZ_CHECK(FetchedUnderThatVeryName(lines[i]), "a listed name that FT /R does not fetch under that very name");
   }
 }
 

@@ -151,11 +151,12 @@ int WriteListing(Handheld& handheld, const Settings& settings, const std::string
   text += "\r\n";
   text += "Files matching " + dos::UpperAscii(pattern) + "\r\n";
   text += "\r\n";
-  // A name that FT /R would refuse is left out: one with a line break in it
-  // would split into lines that look like other names.
+  // A name that FT /R would refuse or fetch under another name is left out:
+  // one with a line break in it would split into lines that look like other
+  // names, one with a folder of its own would fetch another file.
   std::size_t listed = 0;
   for (const std::string& name : names) {
-    if (!FetchableName(prefix + name)) continue;
+    if (!ListableName(name) || !FetchableName(prefix + name)) continue;
     text += prefix + name + "\r\n";
     ++listed;
   }

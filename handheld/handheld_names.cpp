@@ -32,4 +32,8 @@ bool FetchableName(std::string_view name) {
   return !local.empty() && local != "." && local != "..";
 }
 
+bool ListableName(std::string_view name) {
+  return name.find_first_of("\\:") == std::string_view::npos && FetchableName(name);
+}
+
 }  // namespace handheld

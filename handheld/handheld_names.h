@@ -22,4 +22,11 @@ std::string LocalName(std::string_view name);
 // character anywhere.
 bool FetchableName(std::string_view name);
 
+// The names a listing shows, as the handheld gave them for the listed
+// folder: only a name that FT /R fetches from that folder under that very
+// name, so none with a '\' or ':' of its own (FT /R would take it for a
+// path elsewhere and name the PC file after its last part). Bytes 80h-FFh
+// are the handheld's code page 437 and stay as they are.
+bool ListableName(std::string_view name);
+
 }  // namespace handheld

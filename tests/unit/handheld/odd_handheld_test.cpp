@@ -61,17 +61,20 @@ int List(Bytes far_side, std::string& listing) {
 
 const std::string kHeading = "Portfolio files on a scripted handheld\r\n\r\nFiles matching C:\\*.*\r\n\r\n";
 
-TEST(OddHandheld, ListedNamesAreOnlyThoseFtRTakes) {
-  // A name with a line break would turn into lines that look like names.
+TEST(OddHandheld, ListedNamesAreOnlyThoseFtRFetchesUnderThatVeryName) {
+  // A name with a line break would turn into lines that look like names; a
+  // name with a folder or drive of its own would be fetched from there, as
+  // its last part (A/B\C.TXT as C.TXT). Code page 437 bytes stay as they are.
   Bytes request = handheld::protocol::EncodeListRequest("C:\\*.*");
-  Bytes answer = handheld::protocol::EncodeListAnswer(
-      {"GOOD.TXT", "BAD\x18.TXT", "TWO\r\nLINES.TXT", "", ".", "..", "A/B", "SUB\\OK.TXT"}, 0x7000);
+  Bytes answer = handheld::protocol::EncodeListAnswer({"GOOD.TXT", "BAD\x18.TXT", "TWO\r\nLINES.TXT", "", ".", "..",
+                                                       "A/B", "SUB\\OK.TXT", "A/B\\C.TXT", "D:E.TXT", "\x8E\x99.TXT"},
+                                                      0x7000);
   Bytes far_side = Takes(request);
   Bytes gives = Gives(answer);
   far_side.insert(far_side.end(), gives.begin(), gives.end());
   std::string listing;
   ASSERT_EQ(List(far_side, listing), handheld::kExitOk);
-  EXPECT_EQ(listing, kHeading + "GOOD.TXT\r\nSUB\\OK.TXT\r\n2 file(s)\r\n");
+  EXPECT_EQ(listing, kHeading + "GOOD.TXT\r\n\x8E\x99.TXT\r\n2 file(s)\r\n");
 
   // The fuzz target's own input (after its four bytes of settings): two
   // names with control characters, none left to list.
