@@ -13,9 +13,9 @@ namespace {
 
 // Only a plain file can hold the same bytes; O_NONBLOCK, so that a named
 // pipe in the way is not waited on.
-bool SameContent(const std::string& a, const std::string& b) {
-  int fa = open(a.c_str(), O_RDONLY | O_CLOEXEC);
-  int fb = open(b.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+bool SameContent(int folder_fd, const std::string& a, const std::string& b) {
+  int fa = openat(folder_fd, a.c_str(), O_RDONLY | O_CLOEXEC);
+  int fb = openat(folder_fd, b.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
   bool same = fa >= 0 && fb >= 0 && fstat(fb, &info) == 0 && S_ISREG(info.st_mode);
   std::vector<char> x(65536), y(65536);
@@ -47,7 +47,7 @@ bool SafeFile::Write(std::span<const std::uint8_t> data, std::string& error) {
 }
 
 bool SafeFile::SameAsTarget() const {
-  return SameContent(write_.temporary, write_.folder + "/" + write_.target.host_name);
+  return open_ && SameContent(write_.folder_fd, write_.temporary, write_.target.host_name);
 }
 
 bool SafeFile::PutInPlace(const DosStamp& stamp, std::string& error) {

@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,22 +20,38 @@ namespace handheld {
 namespace {
 
 constexpr std::string_view kTemporaryPrefix = ".ft-";
+constexpr std::string_view kNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-// The temporary file of the write under way, for the signal handler.
-char g_temporary[4096];
+// The temporary file of the write under way, for the signal handler: its
+// name in the folder that g_folder_fd holds open.
+char g_temporary[256];
+volatile sig_atomic_t g_folder_fd = -1;
 volatile sig_atomic_t g_has_temporary = 0;
 
 void RemoveTemporaryAndExit(int sig) {
-  if (g_has_temporary) unlink(g_temporary);
+  if (g_has_temporary) unlinkat(g_folder_fd, g_temporary, 0);
   signal(sig, SIG_DFL);
   raise(sig);
 }
 
+// Six random letters for the end of a temporary file's name.
+void FillRandom(char* letters) {
+  unsigned char random[6] = {};
+  if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (unsigned char& byte : random) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      byte = static_cast<unsigned char>(seed >> 33);
+    }
+  }
+  for (int i = 0; i < 6; ++i) letters[i] = kNameLetters[random[i] % kNameLetters.size()];
+}
+
 // The handlers are in place and the name known to them before the file
-// exists: mkostemp fills in the name in place, then creates the file, so a
-// signal at any moment finds either no file or the right name.
-bool CreateGuardedTemporary(const std::string& pattern, int& fd) {
-  if (pattern.size() >= sizeof g_temporary) {
+// exists, so that a signal at any moment finds either no file or the right
+// name. The pid in the name keeps it from any other writer's.
+bool CreateGuardedTemporary(int folder_fd, const std::string& prefix, int& fd) {
+  if (prefix.size() + 7 > sizeof g_temporary) {
     errno = ENAMETOOLONG;
     return false;
   }
@@ -40,19 +59,28 @@ bool CreateGuardedTemporary(const std::string& pattern, int& fd) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     if (signal(sig, RemoveTemporaryAndExit) == SIG_IGN) signal(sig, SIG_IGN);
   }
-  std::memcpy(g_temporary, pattern.c_str(), pattern.size() + 1);
-  g_has_temporary = 1;
-  fd = mkostemp(g_temporary, O_CLOEXEC);
-  if (fd < 0) g_has_temporary = 0;
-  return fd >= 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::memcpy(g_temporary, prefix.c_str(), prefix.size());
+    FillRandom(g_temporary + prefix.size());
+    g_temporary[prefix.size() + 6] = '\0';
+    g_folder_fd = folder_fd;
+    g_has_temporary = 1;
+    fd = openat(folder_fd, g_temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return true;
+    g_has_temporary = 0;
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 void DropTemporary(SafeWrite& write) {
   if (write.fd >= 0) close(write.fd);
   write.fd = -1;
-  if (!write.temporary.empty()) unlink(write.temporary.c_str());
+  if (!write.temporary.empty()) unlinkat(write.folder_fd, write.temporary.c_str(), 0);
   write.temporary.clear();
   g_has_temporary = 0;
+  if (write.folder_fd >= 0) close(write.folder_fd);
+  write.folder_fd = -1;
 }
 
 std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
@@ -68,30 +96,22 @@ bool WriterRuns(pid_t pid) {
   return kill(pid, 0) == 0 || errno == EPERM;
 }
 
-// The rename is durable only once the folder itself is on the disk.
-void FlushFolder(const std::string& folder) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 // Puts the finished temporary file under a name that nothing holds: a hard
 // link fails when the name is taken, where a rename would replace it.
-bool PutUnderNewName(const std::string& temporary, const std::string& path, std::string& error) {
-  if (link(temporary.c_str(), path.c_str()) == 0) return true;
+bool PutUnderNewName(int folder_fd, const std::string& temporary, const std::string& name, std::string& error) {
+  if (linkat(folder_fd, temporary.c_str(), folder_fd, name.c_str(), 0) == 0) return true;
   if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
     error = Reason("cannot write");
     return false;
   }
   // A file system without hard links: the name is checked, then renamed to.
   struct stat info {};
-  if (lstat(path.c_str(), &info) == 0 || errno != ENOENT) {
+  if (fstatat(folder_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
     errno = EEXIST;
     error = Reason("cannot write");
     return false;
   }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
+  if (renameat(folder_fd, temporary.c_str(), folder_fd, name.c_str()) != 0) {
     error = Reason("cannot write");
     return false;
   }
@@ -112,34 +132,45 @@ bool TemporaryWriter(std::string_view host_name, pid_t& pid) {
   return pid == value;
 }
 
-void RemoveStaleTemporaries(const std::string& folder) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return;
-  int dir_fd = dirfd(dir);
+void RemoveStaleTemporaries(int folder_fd) {
+  int listing_fd = dup(folder_fd);
+  DIR* dir = listing_fd >= 0 ? fdopendir(listing_fd) : nullptr;
+  if (dir == nullptr) {
+    if (listing_fd >= 0) close(listing_fd);
+    return;
+  }
   while (const dirent* entry = readdir(dir)) {
     pid_t pid = 0;
     if (!TemporaryWriter(entry->d_name, pid) || WriterRuns(pid)) continue;
     struct stat info {};
-    if (fstatat(dir_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
-    unlinkat(dir_fd, entry->d_name, 0);
+    if (fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    unlinkat(folder_fd, entry->d_name, 0);
   }
   closedir(dir);
 }
 
 bool BeginSafeWrite(const std::string& folder, const WriteTarget& target, SafeWrite& write,
                     std::string& error) {
-  RemoveStaleTemporaries(folder);
-  write.folder = folder;
+  write.folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (write.folder_fd < 0) {
+    error = Reason("cannot write");
+    return false;
+  }
+  RemoveStaleTemporaries(write.folder_fd);
   write.target = target;
   write.mode = NewFileMode();
   if (target.replaces) {
-    // A replaced file keeps its permissions.
+    // A replaced file keeps its permissions (a link that is replaced has
+    // none of its own).
     struct stat info {};
-    if (stat((folder + "/" + target.host_name).c_str(), &info) == 0) write.mode = info.st_mode & 07777;
+    if (fstatat(write.folder_fd, target.host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      write.mode = info.st_mode & 07777;
+    }
   }
-  std::string pattern = folder + "/" + std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-XXXXXX";
-  if (!CreateGuardedTemporary(pattern, write.fd)) {
+  std::string prefix = std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-";
+  if (!CreateGuardedTemporary(write.folder_fd, prefix, write.fd)) {
     error = Reason("cannot write");
+    DropTemporary(write);
     return false;
   }
   write.temporary = g_temporary;
@@ -177,9 +208,9 @@ bool FinishSafeWrite(SafeWrite& write, const struct timespec& modified, std::str
     error = Reason("write error");
     ok = false;
   }
-  std::string path = write.folder + "/" + write.target.host_name;
+  const std::string& name = write.target.host_name;
   if (ok && write.target.replaces) {
-    if (rename(write.temporary.c_str(), path.c_str()) == 0) {
+    if (renameat(write.folder_fd, write.temporary.c_str(), write.folder_fd, name.c_str()) == 0) {
       write.temporary.clear();
     } else {
       error = Reason("cannot write");
@@ -188,10 +219,11 @@ bool FinishSafeWrite(SafeWrite& write, const struct timespec& modified, std::str
   } else if (ok) {
     // After a link the temporary name is removed below (after the fallback's
     // rename it is gone already, and removing it changes nothing).
-    ok = PutUnderNewName(write.temporary, path, error);
+    ok = PutUnderNewName(write.folder_fd, write.temporary, name, error);
   }
+  // The rename is durable only once the folder itself is on the disk.
+  if (ok) fsync(write.folder_fd);
   DropTemporary(write);
-  if (ok) FlushFolder(write.folder);
   return ok;
 }
 

@@ -5,6 +5,9 @@
 // when the write target says so. A temporary file is named
 // ".ft-PID-XXXXXX": the leading dot keeps it out of the listings, and the
 // writer's pid lets a later writer remove what a killed one left behind.
+// The target folder is opened once, at the start, and every step happens
+// in it through that descriptor: a folder renamed meanwhile gets the file
+// all the same, and nothing is left behind where the path used to lead.
 
 #include <sys/types.h>
 
@@ -18,19 +21,20 @@
 namespace handheld {
 
 struct SafeWrite {
-  std::string folder;
+  int folder_fd = -1;  // the target's folder, open from the start to the end of the write
   WriteTarget target;
-  std::string temporary;  // path of the temporary file, empty when there is none
+  std::string temporary;  // the temporary file's name in the folder, empty when there is none
   int fd = -1;
   mode_t mode = 0;  // the finished file's mode
 };
 
 // The pid in a temporary file's name; false for any other name.
 bool TemporaryWriter(std::string_view host_name, pid_t& pid);
-// Removes the temporary files in folder whose writer is no longer running.
-void RemoveStaleTemporaries(const std::string& folder);
+// Removes the temporary files in the open folder whose writer is no longer running.
+void RemoveStaleTemporaries(int folder_fd);
 
-// Removes stale temporary files, then opens a new temporary file in folder.
+// Opens folder, removes its stale temporary files, then opens a new
+// temporary file in it.
 // Until the write is finished or abandoned, an interrupting signal (Ctrl-C,
 // a closed terminal, SIGTERM) removes it. On failure error holds the reason.
 bool BeginSafeWrite(const std::string& folder, const WriteTarget& target, SafeWrite& write,

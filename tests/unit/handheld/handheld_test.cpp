@@ -887,6 +887,42 @@ TEST_F(HandheldTest, AFileChangedWhileItIsSentIsNotSent) {
   EXPECT_TRUE(Names(store_).empty());
 }
 
+// A folder renamed while a file is written into it gets the file all the
+// same, and nothing is left behind: the write happens in the folder that it
+// began in, opened once. On both sides: the store's folder during FT /T,
+// ft's own folder during FT /R.
+TEST_F(HandheldTest, AFolderRenamedDuringATransferGetsTheWholeFile) {
+  const std::string content(3 * 28672, 'f');
+  WriteFile(work_ / "send.bin", content);
+  WriteFile(store_ / "DOCS" / "FETCH.BIN", content);
+  struct Case {
+    std::vector<std::string> args;
+    Env env;
+    fs::path folder, moved;
+    const char* name;
+  };
+  const Case cases[] = {
+      {{"/T", "SEND.BIN"}, {{"FT_DIR", "C:\\DOCS"}}, store_ / "DOCS", store_ / "MOVED", "SEND.BIN"},
+      {{"/R", "C:\\MOVED\\FETCH.BIN"}, {}, work_, pc_ / "moved", "FETCH.BIN"},  // where the first case left it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    pid_t pid = Start(c.args, {}, "300", c.env);
+    bool writing = false;
+    for (int i = 0; i < 500 && !writing; ++i) {
+      for (const std::string& name : Names(c.folder)) writing = writing || name.starts_with(".ft-");
+      if (!writing) usleep(10000);
+    }
+    ASSERT_TRUE(writing) << "the transfer did not begin";
+    fs::rename(c.folder, c.moved);
+    FtRun run = Finish(pid);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    std::set<std::string> names = Names(c.moved);
+    EXPECT_TRUE(names.count(c.name) == 1 && ReadAll(c.moved / c.name) == content);
+    for (const std::string& name : names) EXPECT_FALSE(name.starts_with(".ft-")) << name;
+  }
+}
+
 TEST_F(HandheldTest, AFileOverThirtyTwoMebibytesIsRefusedBeforeAnythingIsSent) {
   {
     std::ofstream big(work_ / "BIG.BIN", std::ios::binary);
