@@ -16,7 +16,18 @@ bool IsValidPattern(const std::string& pattern) {
   return platform::dos::IsValidShortName(platform::dos::WithoutClosingDot(probe));
 }
 
+constexpr std::string_view kDeviceNames[] = {"CON",  "NUL",  "AUX",  "PRN",  "COM1", "COM2",
+                                             "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+
 }  // namespace
+
+bool IsDeviceName(std::string_view name) {
+  std::string_view base = name.substr(0, name.find('.'));
+  for (std::string_view device : kDeviceNames) {
+    if (base == device) return true;
+  }
+  return false;
+}
 
 bool ParseHandheldPath(std::string_view path, bool wildcards, HandheldPath& parsed) {
   parsed = {};
@@ -43,6 +54,7 @@ bool ParseHandheldPath(std::string_view path, bool wildcards, HandheldPath& pars
     bool valid = last && wildcards ? IsValidPattern(part) : platform::dos::IsValidShortName(part);
     if (!valid) return false;
   }
+  if (!wildcards && IsDeviceName(parts.back())) return false;
   parsed.name = parts.back();
   parts.pop_back();
   parsed.folders = std::move(parts);

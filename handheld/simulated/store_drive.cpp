@@ -43,7 +43,9 @@ bool HostFile(const dos::Drive& drive, std::string_view dos_path, std::string& f
   return IsPlainFile(file, info);
 }
 
-// The bytes the drive holds now, every regular file of the store counted.
+// The bytes the drive holds now, every regular file of the store counted
+// but the temporary files of writes: a write under way counts once it is
+// put in place, and one that was killed holds no room for good.
 std::uint64_t BytesInStore(const std::string& store) {
   namespace fs = std::filesystem;
   std::uint64_t total = 0;
@@ -51,9 +53,19 @@ std::uint64_t BytesInStore(const std::string& store) {
   for (fs::recursive_directory_iterator it(store, fs::directory_options::skip_permission_denied, error), end;
        !error && it != end; it.increment(error)) {
     struct stat info {};
+    pid_t writer = 0;
+    if (TemporaryWriter(it->path().filename().string(), writer)) continue;
     if (lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) total += static_cast<std::uint64_t>(info.st_size);
   }
   return total;
+}
+
+// A symbolic link in the store under a DOS name of its own: none of the
+// handheld's files, and a file sent under its name replaces the link itself.
+bool LinkNamed(const std::string& folder, std::string_view dos_name, std::string& host_name) {
+  struct stat info {};
+  return dos::FindHostName(folder, dos_name, host_name) && dos::UpperAscii(host_name) == dos::UpperAscii(dos_name) &&
+         lstat((folder + "/" + host_name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 }  // namespace
@@ -79,7 +91,10 @@ std::vector<std::string> StoreDrive::List(std::string_view pattern) {
   if (dos::MatchOnDrive(drive_, directory, path.name, entries) != 0) return names;
   for (const dos::NameEntry& entry : entries) {
     struct stat info {};
-    if (entry.host_name.starts_with('.') || !IsPlainFile(directory.host_folder + "/" + entry.host_name, info)) continue;
+    if (entry.host_name.starts_with('.') || IsDeviceName(entry.dos_name) ||
+        !IsPlainFile(directory.host_folder + "/" + entry.host_name, info)) {
+      continue;
+    }
     names.push_back(entry.dos_name);
   }
   std::sort(names.begin(), names.end());
@@ -118,6 +133,7 @@ protocol::Storage::Destination StoreDrive::CheckDestination(std::string_view dos
   // A missing folder is found out when the file is stored, as on the handheld.
   if (!Walk(drive_, path, directory)) return Destination::kNew;
   WriteTarget target;
+  if (LinkNamed(directory.host_folder, path.name, target.host_name)) return Destination::kNew;
   // A folder of that name or a read-only file cannot be written: the
   // protocol has no "access denied", so the destination is not valid.
   if (ResolveWriteTarget(directory.host_folder, path.name, target) != 0) return Destination::kInvalid;
@@ -131,7 +147,11 @@ bool StoreDrive::BeginStore(std::string_view dos_path, const protocol::FileFacts
   WriteTarget target;
   if (!ParseHandheldPath(dos_path, false, path) || !Walk(drive_, path, directory)) return false;
   const std::string& folder = directory.host_folder;
-  if (ResolveWriteTarget(folder, path.name, target) != 0) return false;
+  if (LinkNamed(folder, path.name, target.host_name)) {
+    target.replaces = true;
+  } else if (ResolveWriteTarget(folder, path.name, target) != 0) {
+    return false;
+  }
   if (limit_) {
     std::uint64_t used = BytesInStore(drive_.folder);
     struct stat info {};

@@ -379,7 +379,8 @@ TEST_F(HandheldTest, LinksInTheStoreLeadNowhereOutsideIt) {
     EXPECT_EQ(fetch.exit_code, 5) << fetch.err;
   }
   EXPECT_EQ(Names(work_), (std::set<std::string>{"LINK.TXT", "SECRET.TXT"}));
-  FtRun send = Run({"/T", "LINK.TXT"}, Env{{"FT_OVERWRITE", "1"}});
+  // A link is no file of the handheld's: sending under its name asks nothing.
+  FtRun send = Run({"/T", "LINK.TXT"});
   EXPECT_EQ(send.exit_code, 0) << send.err;
   FtRun into_link = Run({"/T", "SECRET.TXT"}, Env{{"FT_OVERWRITE", "1"}, {"FT_DIR", "C:\\OUTDIR\\"}});
   EXPECT_EQ(into_link.exit_code, 7) << into_link.err;
@@ -921,6 +922,58 @@ TEST_F(HandheldTest, AFolderRenamedDuringATransferGetsTheWholeFile) {
     EXPECT_TRUE(names.count(c.name) == 1 && ReadAll(c.moved / c.name) == content);
     for (const std::string& name : names) EXPECT_FALSE(name.starts_with(".ft-")) << name;
   }
+}
+
+// A send killed in the middle leaves its temporary file, which holds no
+// room: the next send that fits the limit is stored.
+TEST_F(HandheldTest, AKilledSendsTemporaryFileDoesNotFillTheDisk) {
+  const Env limit = {{"FT_STORE_LIMIT", "28676"}};
+  WriteFile(work_ / "big.bin", std::string(28675, 'b'));  // a full block and three bytes
+  WriteFile(work_ / "five.txt", "fives");
+  pid_t pid = Start({"/T", "BIG.BIN"}, {}, "2000", limit);
+  bool block_written = false;
+  for (int i = 0; i < 500 && !block_written; ++i) {
+    for (const std::string& name : Names(store_)) {
+      block_written = block_written || (name.starts_with(".ft-") && fs::file_size(store_ / name) == 28672);
+    }
+    if (!block_written) usleep(10000);
+  }
+  ASSERT_TRUE(block_written) << "the first block was not stored";
+  kill(pid, SIGKILL);
+  Finish(pid);
+  FtRun run = Run({"/T", "FIVE.TXT"}, limit);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(Names(store_), std::set<std::string>{"FIVE.TXT"}) << "the killed writer's file is removed as before";
+}
+
+// DOS keeps these names for its devices, whatever the extension: the
+// handheld has no file of one. Names that only look alike are files.
+TEST_F(HandheldTest, DeviceNamesAreNoFilesOfTheHandheld) {
+  WriteFile(store_ / "CON.TXT", "a host file under a device's name");
+  WriteFile(store_ / "NOTES.TXT", "n");
+  const struct {
+    const char* name;
+    bool device;
+  } cases[] = {{"CON", true},      {"CON.TXT", true}, {"NUL", true},   {"AUX.DAT", true}, {"PRN", true},
+               {"COM1", true},     {"COM4.TXT", true}, {"LPT1", true}, {"LPT3.X", true},  {"CONS.TXT", false},
+               {"COM5", false},    {"LPT4.TXT", false}, {"XCON", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(work_ / c.name, "sent");
+    FtRun send = Run({"/T", c.name});
+    EXPECT_EQ(send.exit_code, c.device ? 6 : 0) << send.err;
+    if (c.device) {
+      EXPECT_NE(send.err.find("Invalid destination on the handheld"), std::string::npos) << send.err;
+      FtRun fetch = Run({"/R", c.name});
+      EXPECT_EQ(fetch.exit_code, 5) << fetch.err;
+    }
+    fs::remove(work_ / c.name);
+  }
+  EXPECT_EQ(ReadAll(store_ / "CON.TXT"), "a host file under a device's name");
+  FtRun listing = Run({"/L"});
+  std::vector<std::string> lines = SplitCrLf(listing.out);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end()),
+            (std::vector<std::string>{"COM5", "CONS.TXT", "LPT4.TXT", "NOTES.TXT", "XCON", "5 file(s)"}));
 }
 
 TEST_F(HandheldTest, AFileOverThirtyTwoMebibytesIsRefusedBeforeAnythingIsSent) {
