@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -39,13 +40,14 @@ class EchoHandheld : public BoardHandheld {
     blocks_.pop_front();
     return 0;
   }
-  int sessions() const { return sessions_; }
+  // The board starts a session on its own thread.
+  int sessions() const { return sessions_.load(); }
   void StartSession() override { ++sessions_; }
 
  private:
   std::mutex mutex_;
   std::deque<Bytes> blocks_;
-  int sessions_ = 0;
+  std::atomic<int> sessions_{0};
 };
 
 Bytes Pattern(std::size_t length) {
