@@ -112,8 +112,7 @@ int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string&
   if (target.replaces && !fetch.SameAsTarget()) {
     EndProgressLine(progress);
     if (!AskOverwrite(local, settings.overwrite_without_terminal)) {
-      ReportFailure(local + " exists: not overwritten");
-      return kExitNotOverwritten;
+      return ReportResult({protocol::Outcome::kDeclined, {}, {}}, local, path, !handheld.simulated);
     }
   }
   std::string error;

@@ -1,5 +1,7 @@
 #include "exit_codes.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -15,9 +17,19 @@ int LinkExitCode(LinkError error, LinkStage stage) {
   }
 }
 
-std::string LinkReport(const LinkStatus& status, bool real_port) {
+namespace {
+
+std::string LinkWords(const LinkStatus& status) {
   if (status.error == LinkError::kTransmission) return "Transmission error: " + status.detail;
-  std::string report = status.detail.empty() ? "handheld not responding" : "handheld not responding: " + status.detail;
+  return status.detail.empty() ? "handheld not responding" : "handheld not responding: " + status.detail;
+}
+
+}  // namespace
+
+std::string LinkReport(const LinkStatus& status, bool real_port) {
+  if (status.error == LinkError::kTransmission) return LinkWords(status) + "; check the cable and try again";
+  std::string report =
+      LinkWords(status) + "; check that the handheld is switched on, in its transfer server and connected";
   return real_port ? WithProbeHint(report) : report;
 }
 
@@ -28,23 +40,28 @@ int ReportResult(const protocol::Result& result, const std::string& name, const 
   switch (result.outcome) {
     case Outcome::kDone: return kExitOk;
     case Outcome::kLinkFailed:
-      ReportFailure(LinkReport(result.link, real_port));
+      // Only the handheld's own listing can tell whether it kept the file.
+      ReportFailure(result.maybe_stored ? LinkWords(result.link) + "; " + name +
+                                              " may have been stored: check the handheld's listing (FT /L)"
+                                        : LinkReport(result.link, real_port));
       return LinkExitCode(result.link.error, LinkStage::kExchange);
     case Outcome::kUnexpectedAnswer:
-      ReportFailure(with_detail("Transmission error"));
+      ReportFailure(with_detail("Transmission error") + "; check the cable and try again");
       return kExitTransmission;
     case Outcome::kNotFound:
-      ReportFailure("File not found on the handheld: " + path);
+      ReportFailure("File not found on the handheld: " + path + "; FT /L lists the handheld's files");
       return kExitNotFound;
     case Outcome::kInvalidDestination:
-      ReportFailure(with_detail("Invalid destination on the handheld: " + path));
+      ReportFailure(with_detail("Invalid destination on the handheld: " + path) + "; check the name and FT_DIR");
       return kExitInvalidDestination;
     case Outcome::kNotStored:
       ReportFailure(name + " not stored: the handheld's disk is full or the folder of " + path +
-                    " does not exist");
+                    " does not exist; free some space on the handheld or make the folder there");
       return kExitDiskFull;
     case Outcome::kDeclined:
-      ReportFailure(name + " exists: not overwritten");
+      // On a terminal the user said no; without one, nobody was asked.
+      ReportFailure(name + " exists: not overwritten" +
+                    (isatty(STDIN_FILENO) ? "" : "; FT_OVERWRITE=yes replaces it when there is nobody to ask"));
       return kExitNotOverwritten;
     case Outcome::kTooLarge:
       ReportFailure(name + " is larger than 32 MiB: not sent");

@@ -27,8 +27,8 @@ constexpr int kExitPortUnavailable = 10;    // FT_PORT's device or socket cannot
 // link that closes is a port that cannot be used (10).
 enum class LinkStage { kOpening, kExchange };
 int LinkExitCode(LinkError error, LinkStage stage);
-// The one-line report of a link that failed in an exchange; on a real
-// port a handheld that is not responding points to ft --probe.
+// The one-line report of a link that failed in an exchange, with what to
+// try; on a real port a handheld that is not responding points to ft --probe.
 std::string LinkReport(const LinkStatus& status, bool real_port);
 // A real port's "not responding" or "cannot open" report ends by pointing
 // to ft --probe, which says which step fails and what to do.

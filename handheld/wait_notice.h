@@ -26,7 +26,8 @@ constexpr std::chrono::milliseconds kWaitNoticeDelay{200};
 // block that comes back, or with the first failure.
 class AnnouncedLink : public Link {
  public:
-  AnnouncedLink(Link& link, const std::string& port) : link_(link), line_("Waiting for the handheld on " + port + " ...") {}
+  AnnouncedLink(Link& link, const std::string& port)
+      : link_(link), line_("Waiting for the handheld on " + port + " ...") {}
   ~AnnouncedLink() override { EndNotice(false); }
   AnnouncedLink(const AnnouncedLink&) = delete;
   AnnouncedLink& operator=(const AnnouncedLink&) = delete;

@@ -121,7 +121,11 @@ Result SendFile(Link& link, std::string_view path, const FileFacts& facts, SendS
     done += block.size();
     Report(progress, done, total);
   }
-  if (!(status = link.ReceiveBlock(block, kBufferSize)).ok()) return Failed(status);
+  if (!(status = link.ReceiveBlock(block, kBufferSize)).ok()) {
+    Result lost = Failed(status);
+    lost.maybe_stored = true;
+    return lost;
+  }
   auto final_answer = DecodeShortAnswer(block);
   if (!final_answer || final_answer->code != kAnswerDone) return {Outcome::kNotStored, {}, {}};
   return {};

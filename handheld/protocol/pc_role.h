@@ -33,6 +33,9 @@ struct Result {
   Outcome outcome = Outcome::kDone;
   LinkStatus link;     // with kLinkFailed
   std::string detail;  // a reason for the message, when there is one
+  // Send: the link failed after the handheld had taken every data block, so
+  // the file may be stored although its last answer never came.
+  bool maybe_stored = false;
   bool ok() const { return outcome == Outcome::kDone; }
 };
 

@@ -187,6 +187,24 @@ class FtFirstUseTest : public testing::Test {
     return pid;
   }
 
+  // A run of ft that fails: its exit code and the whole of its standard
+  // error, without the closing CR LF.
+  struct Refusal {
+    std::vector<std::string> args;
+    Env env;
+    int exit_code;
+    std::string err;
+  };
+  void ExpectRefusals(const std::vector<Refusal>& cases) {
+    for (const Refusal& c : cases) {
+      SCOPED_TRACE(testing::PrintToString(c.args));
+      Seen seen = Ft(c.args, c.env);
+      EXPECT_EQ(seen.exit_code, c.exit_code);
+      EXPECT_EQ(seen.err, c.err + "\r\n");
+      EXPECT_EQ(seen.out, "");
+    }
+  }
+
   const std::string ft_ = QUORVEL_BINARY_DIR "/ft";
   fs::path root_, pc_, work_, store_, home_;
 };
@@ -261,6 +279,9 @@ TEST_F(FtFirstUseTest, ASilentHandheldIsAnnouncedOnTheStandardErrorAtOnce) {
     EXPECT_LT(seen.first_err_after, milliseconds(500));
     EXPECT_TRUE(seen.err.starts_with(waiting)) << seen.err;
     EXPECT_NE(seen.err.find("handheld not responding", waiting.size()), std::string::npos) << seen.err;
+    EXPECT_TRUE(seen.err.ends_with("; check that the handheld is switched on, in its transfer server and "
+                                   "connected; run ft --probe\r\n"))
+        << seen.err;
     EXPECT_EQ(seen.out, "");
   }
   close(listener);
@@ -436,7 +457,8 @@ TEST_F(FtFirstUseTest, AnUnreadableFileIsAccessDenied) {
     SCOPED_TRACE(name);
     int answer = unprivileged::Run([&] {
       Seen seen = Ft({"/T", name});
-      return seen.exit_code == 1 && seen.err == "Access denied: " + std::string(name) + "\r\n" ? 0 : 100 + seen.exit_code;
+      bool denied = seen.exit_code == 1 && seen.err == "Access denied: " + std::string(name) + "\r\n";
+      return denied ? 0 : 100 + seen.exit_code;
     });
     if (answer == unprivileged::kCannotDrop) GTEST_SKIP() << "root, and no user nobody to run as";
     EXPECT_EQ(answer, 0) << "100 + ft's exit code when its report was not the one expected";
@@ -515,28 +537,36 @@ TEST_F(FtFirstUseTest, AStoreThatIsNotThereIsSaidWithWhatToDo) {
   const std::string missing = (root_ / "no store").string();
   WriteFile(root_ / "a file", "not a folder");
   const std::string blocked = (root_ / "a file" / ".local" / "share" / "quorvel" / "handheld").string();
-  const struct {
-    std::vector<std::string> args;
-    Env env;
-    int exit_code;
-    std::string err;
-  } cases[] = {
+  ExpectRefusals({
       {{"/L"}, {{"FT_STORE", missing}}, 3,
        "handheld not responding: the simulated handheld's folder " + missing +
-           " (FT_STORE) is missing; create it, or correct FT_STORE\r\n"},
+           " (FT_STORE) is missing; create it, or correct FT_STORE"},
       {{"--serve", "unix:" + (root_ / "s.sock").string()}, {{"FT_STORE", missing}}, 10,
        "ft --serve: the simulated handheld's folder " + missing +
-           " (FT_STORE) is missing; create it, or correct FT_STORE\r\n"},
+           " (FT_STORE) is missing; create it, or correct FT_STORE"},
       {{"/L"}, {{"FT_STORE", std::nullopt}, {"HOME", (root_ / "a file").string()}}, 3,
        "handheld not responding: the simulated handheld's folder " + blocked +
-           " cannot be made: Not a directory; set FT_STORE to a folder of yours\r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args[0]);
-    Seen seen = Ft(c.args, c.env);
-    EXPECT_EQ(seen.exit_code, c.exit_code);
-    EXPECT_EQ(seen.err, c.err);
-    EXPECT_EQ(seen.out, "");
-  }
+           " cannot be made: Not a directory; set FT_STORE to a folder of yours"},
+  });
   EXPECT_FALSE(fs::exists(missing));
+}
+
+// The handheld's refusals keep their words and say what to do about them.
+TEST_F(FtFirstUseTest, RefusalsSayWhatToDo) {
+  WriteFile(work_ / "BIG.TXT", std::string(20, 'b'));
+  WriteFile(work_ / "KEPT.TXT", "on the PC");
+  WriteFile(store_ / "KEPT.TXT", "on the handheld");
+  const std::string kept = "FT_OVERWRITE=yes replaces it when there is nobody to ask";
+  ExpectRefusals({
+      {{"/R", "NOPE.TXT"}, {}, 5, "File not found on the handheld: C:\\NOPE.TXT; FT /L lists the handheld's files"},
+      {{"/T", "BIG.TXT"}, {{"FT_STORE_LIMIT", "10"}}, 7,
+       "BIG.TXT not stored: the handheld's disk is full or the folder of C:\\BIG.TXT does not exist; free some "
+       "space on the handheld or make the folder there"},
+      {{"/T", "BIG.TXT"}, {{"FT_DIR", "C:\\..\\"}}, 6,
+       "Invalid destination on the handheld: C:\\..\\BIG.TXT; check the name and FT_DIR"},
+      {{"/T", "KEPT.TXT"}, {}, 8, "KEPT.TXT exists: not overwritten; " + kept},
+      {{"/R", "KEPT.TXT"}, {}, 8, "KEPT.TXT exists: not overwritten; " + kept},
+  });
+  EXPECT_EQ(ReadAll(work_ / "KEPT.TXT"), "on the PC");
+  EXPECT_EQ(ReadAll(store_ / "KEPT.TXT"), "on the handheld");
 }

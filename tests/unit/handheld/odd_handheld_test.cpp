@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +13,9 @@
 #include "block_rules.h"
 #include "byte_channel.h"
 #include "commands.h"
+#include "dos.h"
+#include "dos_stamp.h"
+#include "dos_temp_folder.h"
 #include "exit_codes.h"
 #include "messages.h"
 #include "settings.h"
@@ -84,6 +89,64 @@ TEST(OddHandheld, ListedNamesAreOnlyThoseFtRFetchesUnderThatVeryName) {
                        0x2e, 0x44, 0x4f, 0x01, 0x54, 0x4f, 0x54, 0x44, 0x4d, 0x45, 0x2e, 0x54, 0x00, 0x00, 0x53};
   ASSERT_EQ(List(found, listing), handheld::kExitOk);
   EXPECT_EQ(listing, kHeading + "0 file(s)\r\n");
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// FT /T of a five-byte file against the handheld's bytes: where the link
+// is lost tells whether the file may be on the handheld. Once every data
+// block was taken, only the handheld's listing can say; before that it was
+// not stored, and the report says what to check.
+TEST(OddHandheld, ALinkLostAfterTheLastDataBlockSaysTheFileMayBeStored) {
+  TempFolder pc;
+  const std::string file = pc.File("NOTE.TXT", "notes");
+  const std::time_t when = 981'201'234;
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  platform::dos::InitDrives("C=" + pc.Path());
+  handheld::DosStamp stamp = handheld::StampOf(when);
+  const Bytes request = handheld::protocol::EncodeSendRequest("C:\\NOTE.TXT", {stamp.time, stamp.date, 5});
+  const Bytes go_on = Gives(handheld::protocol::EncodeShortAnswer(handheld::protocol::kAnswerNone, 0x7000));
+  const Bytes data = {'n', 'o', 't', 'e', 's'};
+  Bytes stored = Gives(handheld::protocol::EncodeShortAnswer(handheld::protocol::kAnswerDone, 0x7000));
+  Bytes damaged = stored;
+  damaged.back() ^= 0xFF;
+  const struct {
+    const char* what;
+    Bytes far_side;
+    int exit_code;
+    std::string err;
+  } cases[] = {
+      {"stored", Joined({Takes(request), go_on, Takes(data), stored}), handheld::kExitOk, ""},
+      {"silent after the last block", Joined({Takes(request), go_on, Takes(data)}), handheld::kExitNotResponding,
+       "handheld not responding: silent; NOTE.TXT may have been stored: check the handheld's listing (FT /L)\r\n"},
+      {"a damaged last answer", Joined({Takes(request), go_on, Takes(data), damaged}), handheld::kExitTransmission,
+       "Transmission error: wrong check byte 92h, expected 6Dh; NOTE.TXT may have been stored: check the "
+       "handheld's listing (FT /L)\r\n"},
+      {"silent before the data", Joined({Takes(request), go_on}), handheld::kExitNotResponding,
+       "handheld not responding: silent; check that the handheld is switched on, in its transfer server and "
+       "connected; run ft --probe\r\n"},
+      {"a damaged answer", Joined({Takes(request), Bytes(go_on.begin(), go_on.end() - 1), {0x00}}),
+       handheld::kExitTransmission,
+       "Transmission error: wrong check byte 00h, expected 6Ch; check the cable and try again\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHandheld channel(c.far_side);
+    handheld::ByteLink link(channel, handheld::SystemClock(), handheld::BlockPauses{});
+    handheld::Handheld far_end{link, false, "a scripted handheld"};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = handheld::TransmitFile(far_end, handheld::Settings{}, "C:\\NOTE.TXT");
+    testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.exit_code) << err;
+    EXPECT_EQ(err, c.err);
+  }
 }
 
 }  // namespace
