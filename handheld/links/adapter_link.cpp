@@ -127,6 +127,10 @@ AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) 
   if (byte != kBoardSoh) return wrong("answered Init with " + Hex(byte));
   std::uint8_t high = 0, low = 0, packet = 0, stx = 0;
   if (!read(high) || !read(low) || !read(packet) || !read(stx)) return AdapterStartFailure::kLink;
+  greeting_.init_answered = true;
+  greeting_.version_high = high;
+  greeting_.version_low = low;
+  greeting_.packet_size = packet;
   if (high != 1) {
     return wrong("runs firmware " + std::to_string(high) + "." + std::to_string(low) + ", ft speaks 1.x");
   }
@@ -135,13 +139,18 @@ AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) 
     if (!read(byte)) return AdapterStartFailure::kLink;
     if (byte == kBoardEtx) break;
     if (length == kMaxInitText) return wrong("answered Init with an endless line");
+    greeting_.text += static_cast<char>(byte);
   }
   packet_size_ = packet < kBoardMaxPacket ? packet : kBoardMaxPacket;
   return AdapterStartFailure::kNone;
 }
 
 AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message) {
-  if (!Synchronise(true)) {
+  auto began = clock_.Now();
+  bool in_step = Synchronise(true);
+  greeting_.answered_syn = in_step;
+  greeting_.syn_answered_after = std::chrono::duration_cast<std::chrono::microseconds>(clock_.Now() - began);
+  if (!in_step) {
     if (!broken_.ok()) {
       status = broken_;
       message = status.detail;

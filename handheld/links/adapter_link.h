@@ -38,6 +38,18 @@ enum class AdapterStartFailure {
   kLink,           // Wait or the line itself failed: see the status
 };
 
+// What Start saw of the board, for ft --probe: how long it took to answer
+// SYN (its boot, when the port's opening reset it), and its Init header.
+struct BoardGreeting {
+  bool answered_syn = false;
+  std::chrono::microseconds syn_answered_after{0};
+  bool init_answered = false;  // a header came, of whatever version
+  int version_high = 0;
+  int version_low = 0;
+  std::size_t packet_size = 0;
+  std::string text;  // Init's line of text
+};
+
 class AdapterLink : public Link {
  public:
   // device names the port in messages; every deadline is read on clock.
@@ -51,6 +63,7 @@ class AdapterLink : public Link {
   LinkStatus ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) override;
 
   std::size_t packet_size() const { return packet_size_; }
+  const BoardGreeting& greeting() const { return greeting_; }
 
  private:
   // SYN until the board answers SYN, skipping NAKs and their codes and
@@ -75,6 +88,7 @@ class AdapterLink : public Link {
   // the port gone): every later call answers it again rather than reading the
   // rest of an earlier answer as a new one.
   LinkStatus broken_;
+  BoardGreeting greeting_;
 };
 
 }  // namespace handheld

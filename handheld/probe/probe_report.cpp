@@ -66,8 +66,10 @@ std::string FormatReport(const ProbeReport& report) {
 
 std::string Seconds(std::chrono::microseconds wait) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g s", static_cast<double>(wait.count()) / 1e6);
-  return text;
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(wait.count()) / 1e6);
+  std::string seconds = text;
+  if (seconds.ends_with(".0")) seconds.resize(seconds.size() - 2);
+  return seconds + " s";
 }
 
 }  // namespace handheld::probe

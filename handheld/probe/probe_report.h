@@ -41,7 +41,7 @@ int ProbeExitCode(const ProbeReport& report);
 // The steps, one line each, and the verdict as the last line.
 std::string FormatReport(const ProbeReport& report);
 
-// A wait in words: "5 s", "0.5 s".
+// A wait in words, to a tenth of a second: "5 s", "0.5 s".
 std::string Seconds(std::chrono::microseconds wait);
 
 }  // namespace handheld::probe
