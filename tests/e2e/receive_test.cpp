@@ -526,6 +526,8 @@ TEST_F(ReceiveTest, AListingWithoutItsPortSaysWhyAndLeavesNoCellBehind) {
   std::string message = ListWindowText(term_);
   EXPECT_TRUE(message.starts_with("No listing from the Portfolio: ")) << term_.Dump();
   EXPECT_NE(message.find("/dev/parport-quorvel-test"), std::string::npos) << "ft's reason\n" << term_.Dump();
+  // A real port's reason ends by pointing to the probe.
+  EXPECT_NE(message.find("parallel port); run ft --probe"), std::string::npos) << term_.Dump();
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(term_.Text(1, row, 44, row), Padded("", 44)) << "row " << row << "\n" << term_.Dump();
   }
