@@ -52,7 +52,7 @@ std::string UsageText() {
          "  QUORVEL_DRIVES  the host folder of each DOS drive letter, e.g.\n"
          "                  C=/;A=/srv/card;B=   (default: C: is /)\n"
          "  COMSPEC         the command interpreter that runs each FT command line\n"
-         "                  (default: quorvel-command, beside quorvel)\n"
+         "                  (default: quorvel-command, installed with quorvel)\n"
          "  PATH            where the interpreter finds FT (ft)\n"
          "  FT_STORE        the folder of the simulated handheld's files (read by ft)\n"
          "  TERM            the terminal type; the terminal needs 80x25 cells\n"

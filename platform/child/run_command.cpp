@@ -53,7 +53,7 @@ int InterpreterPath(std::string& host_path) {
   if (comspec != nullptr) return ProgramPath(comspec, host_path);
   std::string self = RunningProgramPath();
   if (self.empty()) return dos::kFileNotFound;
-  host_path = BuiltInInterpreter(self, QUORVEL_INSTALL_BINDIR);
+  host_path = BuiltInInterpreter(self, QUORVEL_HELPER_FOLDER);
   return 0;
 }
 

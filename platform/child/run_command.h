@@ -11,8 +11,8 @@ namespace platform {
 
 // With interpreter_flag (or an empty line) runs the command interpreter named
 // by COMSPEC with the tail "/C " + line; a COMSPEC starting with "/" is a host
-// path, any other a DOS path; unset, the quorvel-command built beside the
-// running executable. Without the flag the line's first word is the program
+// path, any other a DOS path; unset, the quorvel-command built with the
+// program (interpreter_path.h). Without the flag the line's first word is the program
 // (a host path when it starts with "/", otherwise a DOS file name through the
 // drive mapping) and the rest, split at blanks, its arguments.
 //

@@ -18,8 +18,12 @@ quorvel_require_packages() {
   command -v g++ >/dev/null 2>&1 || missing+=(g++)
   command -v pkg-config >/dev/null 2>&1 || missing+=(pkg-config)
   if [ "$purpose" = test ]; then
-    # The install check reads the manual pages with groff.
+    # The install check reads the manual pages with groff and looks at the
+    # package's binaries with file; cpack computes the package's Depends
+    # with dpkg-shlibdeps.
     command -v groff >/dev/null 2>&1 || missing+=(groff-base)
+    command -v file >/dev/null 2>&1 || missing+=(file)
+    command -v dpkg-shlibdeps >/dev/null 2>&1 || missing+=(dpkg-dev)
   fi
   local entry
   for entry in "${libraries[@]}"; do

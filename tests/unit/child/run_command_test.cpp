@@ -331,19 +331,28 @@ TEST_F(RunCommandTest, TheScreenIsShownWhenARunStartsEvenIfTheChildIsSilent) {
 
 namespace {
 
-// The interpreter built with the program: beside it, else where the install
-// put it, else beside it (and the load then fails as not found).
-TEST(BuiltInInterpreterTest, BesideTheProgramOrWhereTheInstallPutIt) {
+// The interpreter built with the program: where the install puts it, by its
+// path from the program's folder, else beside the program (the build
+// folder), and the load then fails as not found when that has none either.
+TEST(BuiltInInterpreterTest, AmongTheHelperProgramsElseBesideTheProgram) {
   child_test::TempFolder folder;
-  std::string build = folder.Path("build");
-  std::string installed = folder.Path("prefix/bin");
-  std::string moved = folder.Path("elsewhere");
-  folder.AddScript("build/quorvel-command", "exit 0");
   folder.AddScript("prefix/bin/quorvel-command", "exit 0");
-  folder.AddFile("elsewhere/quorvel-command", "not executable");
-  EXPECT_EQ(platform::BuiltInInterpreter(build + "/quorvel", installed), build + "/quorvel-command");
-  EXPECT_EQ(platform::BuiltInInterpreter(moved + "/quorvel", installed), installed + "/quorvel-command");
-  EXPECT_EQ(platform::BuiltInInterpreter(moved + "/quorvel", folder.Path("nowhere")), moved + "/quorvel-command");
+  folder.AddScript("prefix/libexec/quorvel/quorvel-command", "exit 0");
+  folder.AddScript("build/quorvel-command", "exit 0");
+  folder.AddFile("broken/libexec/quorvel/quorvel-command", "not executable");
+  folder.AddFile("broken/bin/.keep", "");
+  const std::string helpers = "../libexec/quorvel";
+  struct Case {
+    const char* program;
+    std::string expected;
+  } cases[] = {
+      {"prefix/bin/quorvel", folder.Path("prefix/bin/../libexec/quorvel/quorvel-command")},
+      {"build/quorvel", folder.Path("build/quorvel-command")},
+      {"broken/bin/quorvel", folder.Path("broken/bin/quorvel-command")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::BuiltInInterpreter(folder.Path(c.program), helpers), c.expected) << c.program;
+  }
 }
 
 }  // namespace
