@@ -1,6 +1,7 @@
 #include "not_transferred.h"
 
 #include "console.h"
+#include "cp437.h"
 #include "keys.h"
 #include "path_ops.h"
 #include "transfer_tables.h"
@@ -46,12 +47,29 @@ void RemoveWindowsAbove(platform::Window window) {
   }
 }
 
+// FT's messages begin with the file's name ("BETA.TXT not stored: ..."),
+// which the line already shows: the reason keeps what follows, so that
+// more of the why fits before the window's edge.
+std::string_view WithoutLeadingName(std::string_view reason, std::string_view name) {
+  if (name.empty() || reason.size() <= name.size()) return reason;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (platform::Cp437Upper(static_cast<std::uint8_t>(reason[i])) !=
+        platform::Cp437Upper(static_cast<std::uint8_t>(name[i]))) {
+      return reason;
+    }
+  }
+  if (reason[name.size()] != ' ' && reason[name.size()] != ':') return reason;
+  std::size_t rest = name.size();
+  while (rest < reason.size() && (reason[rest] == ' ' || reason[rest] == ':')) ++rest;
+  return rest < reason.size() ? reason.substr(rest) : reason;
+}
+
 }  // namespace
 
 platform::String NotTransferredLine(std::string_view name, const FtResult& result) {
   platform::String line = picker::PathFileName(name);
   line += ": ";
-  line += result.reason;
+  line += WithoutLeadingName(result.reason.View(), picker::PathFileName(name).View());
   return line;
 }
 

@@ -310,7 +310,7 @@ TEST_F(TransmitTest, AFullHandheldIsSaidAfterTheBatchInFtsWords) {
   ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
   EXPECT_EQ(term_.Text(1, 1, 44, 3),
             "╒═════════════Not transferred══════════════╕\n"
-            "│BETA.TXT: BETA.TXT not stored: the handhel│\n"
+            "│BETA.TXT: not stored: the handheld's disk │\n"
             "╘══════════════════════════════════════════╛")
       << term_.Dump();
   EXPECT_FALSE(term_.Contains("Transmitting")) << "the run windows are gone";

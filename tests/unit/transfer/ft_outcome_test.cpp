@@ -50,6 +50,25 @@ TEST(NotTransferredLine, IsTheFileNamePartAndTheReason) {
   EXPECT_EQ(NotTransferredLine("NOTES.TXT", {FtOutcome::kNotTried, "not tried"}).Str(), "NOTES.TXT: not tried");
 }
 
+// FT names the file at the start of its message; the line names it once.
+TEST(NotTransferredLine, NamesTheFileOnce) {
+  struct Case {
+    const char* name;
+    const char* reason;
+    const char* line;
+  } cases[] = {
+      {"C:\\WORK\\BETA.TXT", "BETA.TXT not stored: the disk is full", "BETA.TXT: not stored: the disk is full"},
+      {"beta.txt", "BETA.TXT exists: not overwritten", "beta.txt: exists: not overwritten"},
+      {"BETA.TXT", "BETA.TXT: Access denied", "BETA.TXT: Access denied"},
+      {"BETA.TXT", "BETA.TXTS not stored", "BETA.TXT: BETA.TXTS not stored"},
+      {"BETA.TXT", "Access denied: C:\\WORK\\BETA.TXT", "BETA.TXT: Access denied: C:\\WORK\\BETA.TXT"},
+      {"BETA.TXT", "BETA.TXT", "BETA.TXT: BETA.TXT"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NotTransferredLine(c.name, {FtOutcome::kFailed, c.reason}).Str(), c.line) << c.reason;
+  }
+}
+
 TEST(TransferCountLine, CountsOnlyRealFailuresAsFailed) {
   const FtResult done{FtOutcome::kDone, ""};
   const FtResult failed{FtOutcome::kFailed, "why"};
