@@ -52,14 +52,19 @@ PortHolder ParallelPortHolder(const std::string& device, SystemCalls& calls) {
   return DeviceHolder(device, O_RDWR, calls);
 }
 
+PortHolder GpioLineHolder(int chip_fd, unsigned line, SystemCalls& calls) {
+  gpio_v2_line_info info{};
+  info.offset = line;
+  if (calls.Ioctl(chip_fd, GPIO_V2_GET_LINEINFO_IOCTL, &info) != 0) return {};
+  if ((info.flags & GPIO_V2_LINE_FLAG_USED) == 0) return {};
+  info.consumer[sizeof info.consumer - 1] = '\0';
+  return {true, info.consumer, static_cast<int>(line)};
+}
+
 PortHolder GpioLinesHolder(int chip_fd, const std::array<unsigned, 4>& lines, SystemCalls& calls) {
   for (unsigned line : lines) {
-    gpio_v2_line_info info{};
-    info.offset = line;
-    if (calls.Ioctl(chip_fd, GPIO_V2_GET_LINEINFO_IOCTL, &info) != 0) continue;
-    if ((info.flags & GPIO_V2_LINE_FLAG_USED) == 0) continue;
-    info.consumer[sizeof info.consumer - 1] = '\0';
-    return {true, info.consumer, static_cast<int>(line)};
+    PortHolder holder = GpioLineHolder(chip_fd, line, calls);
+    if (holder.held) return holder;
   }
   return {};
 }

@@ -39,6 +39,8 @@ PortHolder SerialPortHolder(const std::string& device);
 // runs, else "" (nobody known).
 std::string LikelySerialPortHolder();
 PortHolder ParallelPortHolder(const std::string& device, SystemCalls& calls);
+// Whether one line is in use, with its consumer label (chip_fd open).
+PortHolder GpioLineHolder(int chip_fd, unsigned line, SystemCalls& calls);
 // The first of the lines that is in use, with its consumer label, asked of
 // the chip (chip_fd open) or of the chip's device.
 PortHolder GpioLinesHolder(int chip_fd, const std::array<unsigned, 4>& lines, SystemCalls& calls);

@@ -30,12 +30,33 @@ GpioChipInfo ReadGpioChip(const ProbeHost& host, const std::string& chip, const 
       break;
     }
   }
-  if (info.missing_line < 0) info.holder = GpioLinesHolder(fd, lines, host.calls);
+  for (std::size_t i = 0; i < lines.size() && info.missing_line < 0; ++i) {
+    info.line_holders[i] = GpioLineHolder(fd, lines[i], host.calls);
+    if (info.line_holders[i].held && !info.holder.held) info.holder = info.line_holders[i];
+  }
   host.calls.Close(fd);
   return info;
 }
 
 bool GpioLinesFree(const GpioChipInfo& info) { return info.error == 0 && info.missing_line < 0 && !info.holder.held; }
+
+namespace {
+
+std::string HolderInWords(const PortHolder& holder) {
+  return "held by " + (holder.name.empty() ? std::string("another program") : "\"" + holder.name + "\"");
+}
+
+}  // namespace
+
+std::string EachGpioLineInWords(const GpioChipInfo& info, const std::array<unsigned, 4>& lines) {
+  if (info.missing_line >= 0) return GpioLinesInWords(info, lines);
+  std::string words;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!words.empty()) words += ", ";
+    words += std::to_string(lines[i]) + " " + (info.line_holders[i].held ? HolderInWords(info.line_holders[i]) : "free");
+  }
+  return words;
+}
 
 std::string GpioLinesInWords(const GpioChipInfo& info, const std::array<unsigned, 4>& lines) {
   if (info.missing_line >= 0) {
@@ -43,8 +64,7 @@ std::string GpioLinesInWords(const GpioChipInfo& info, const std::array<unsigned
            std::to_string(info.line_count) + " lines)";
   }
   if (info.holder.held) {
-    return "line " + std::to_string(info.holder.line) + " is held by " +
-           (info.holder.name.empty() ? "another program" : "\"" + info.holder.name + "\"");
+    return "line " + std::to_string(info.holder.line) + " is " + HolderInWords(info.holder);
   }
   return "lines " + std::to_string(lines[0]) + ", " + std::to_string(lines[1]) + ", " + std::to_string(lines[2]) +
          " and " + std::to_string(lines[3]) + " free";

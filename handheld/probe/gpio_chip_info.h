@@ -16,7 +16,8 @@ struct GpioChipInfo {
   std::string label;
   unsigned line_count = 0;
   int missing_line = -1;  // the first of the lines that the chip does not have
-  PortHolder holder;      // the first of the lines that is held, and by whom
+  std::array<PortHolder, 4> line_holders;  // for each line, in the order of FT_PORT
+  PortHolder holder;                        // the first of the lines that is held
 };
 
 // chip is the PC's path (/dev/gpiochip0); lines in the order of FT_PORT.
@@ -25,5 +26,8 @@ GpioChipInfo ReadGpioChip(const ProbeHost& host, const std::string& chip, const 
 // "lines 17, 4, 27 and 22 free", or the first line that is missing or held.
 std::string GpioLinesInWords(const GpioChipInfo& info, const std::array<unsigned, 4>& lines);
 bool GpioLinesFree(const GpioChipInfo& info);
+// Each line in turn: "17 free, 4 held by \"onewire@0\", 27 free, 22 free"
+// (or the line the chip does not have).
+std::string EachGpioLineInWords(const GpioChipInfo& info, const std::array<unsigned, 4>& lines);
 
 }  // namespace handheld::probe

@@ -44,7 +44,7 @@ void AddGpioChips(const ProbeHost& host, std::vector<std::string>& out) {
     }
     if (!info.label.empty()) line += " \"" + info.label + "\"";
     line += " of " + std::to_string(info.line_count) + " lines; the default wiring " + Lines(kDefaultGpioLines) + ": ";
-    line += GpioLinesInWords(info, kDefaultGpioLines);
+    line += EachGpioLineInWords(info, kDefaultGpioLines);
     if (GpioLinesFree(info)) {
       line += ": FT_PORT=" + BaseName(chip);
     } else {

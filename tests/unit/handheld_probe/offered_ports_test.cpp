@@ -48,15 +48,17 @@ const OfferCase kOfferCases[] = {
      {"a parallel port (parport0 in /proc/sys/dev/parport) without /dev/parportN: the ppdev module is not "
       "loaded: sudo modprobe ppdev"}},
     {"a GPIO chip with the default wiring free", [](const FixtureTree& tree, FakeDeviceCalls&) { tree.Add("/dev/gpiochip0"); },
-     {"/dev/gpiochip0: a GPIO chip \"pinctrl-bcm2711\" of 58 lines; the default wiring 17,4,27,22: lines 17, 4, "
-      "27 and 22 free: FT_PORT=gpiochip0"}},
+     {"/dev/gpiochip0: a GPIO chip \"pinctrl-bcm2711\" of 58 lines; the default wiring 17,4,27,22: 17 free, 4 free, "
+      "27 free, 22 free: FT_PORT=gpiochip0"}},
     {"a GPIO chip with a line of the default wiring held",
      [](const FixtureTree& tree, FakeDeviceCalls& calls) {
        tree.Add("/dev/gpiochip0");
        calls.held_lines[4] = "onewire@0";
+       calls.held_lines[22] = "";
      },
-     {"/dev/gpiochip0: a GPIO chip \"pinctrl-bcm2711\" of 58 lines; the default wiring 17,4,27,22: line 4 is "
-      "held by \"onewire@0\": FT_PORT=gpiochip0:A,B,C,D with four free lines (gpioinfo lists them)"}},
+     {"/dev/gpiochip0: a GPIO chip \"pinctrl-bcm2711\" of 58 lines; the default wiring 17,4,27,22: 17 free, 4 "
+      "held by \"onewire@0\", 27 free, 22 held by another program: FT_PORT=gpiochip0:A,B,C,D with four free "
+      "lines (gpioinfo lists them)"}},
     {"a GPIO chip too small for the default wiring",
      [](const FixtureTree& tree, FakeDeviceCalls& calls) {
        tree.Add("/dev/gpiochip1");
@@ -96,8 +98,8 @@ const OfferCase kOfferCases[] = {
        tree.Add("/dev/parport0");
      },
      {"/dev/parport0: a parallel port: FT_PORT=/dev/parport0",
-      "/dev/gpiochip0: a GPIO chip \"pinctrl-bcm2711\" of 58 lines; the default wiring 17,4,27,22: lines 17, 4, "
-      "27 and 22 free: FT_PORT=gpiochip0",
+      "/dev/gpiochip0: a GPIO chip \"pinctrl-bcm2711\" of 58 lines; the default wiring 17,4,27,22: 17 free, 4 free, "
+      "27 free, 22 free: FT_PORT=gpiochip0",
       "/dev/ttyACM0: a USB serial port 2341:0043 (Arduino): can be the adapter board: FT_PORT=/dev/ttyACM0",
       "/dev/usb/lp0: a USB printer adapter: it cannot drive the cable's four lines; use the adapter board (see "
       "the README, Using the USB adapter)"}},
