@@ -174,14 +174,14 @@ class FtFirstUseTest : public testing::Test {
   }
 
   // A simulated handheld on a socket, ended with the test.
-  pid_t Serve(const std::string& socket) {
+  pid_t Serve(const std::string& socket, const Env& env = {}) {
     pid_t pid = fork();
     if (pid == 0) {
       int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
       dup2(null, 1);
       dup2(null, 2);
-      ExecFt({"--serve", "unix:" + socket}, {});
+      ExecFt({"--serve", "unix:" + socket}, env);
     }
     for (int i = 0; i < 500 && !fs::exists(socket); ++i) usleep(10000);
     return pid;
@@ -529,6 +529,14 @@ TEST_F(FtFirstUseTest, TheDefaultStoreIsMadeOnFirstUse) {
     EXPECT_EQ(send.exit_code, 0) << send.err;
     EXPECT_EQ(ReadAll(c.store / "A.TXT"), "the first file sent");
   }
+  // ft --serve makes it as well, before it listens.
+  fs::remove_all(local);
+  const std::string socket = (root_ / "handheld.sock").string();
+  pid_t server = Serve(socket, {{"FT_STORE", std::nullopt}});
+  EXPECT_TRUE(fs::exists(socket));
+  EXPECT_EQ(fs::status(local / "share" / "quorvel" / "handheld").permissions(), fs::perms::owner_all);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
 }
 
 // A folder that FT_STORE names and that is not there is refused with what
