@@ -105,9 +105,21 @@ TEST(BoardProbeTest, EachBoardHasItsStepsVerdictAndExitCode) {
   for (const BoardCase& row : kBoardCases) {
     SCOPED_TRACE(row.name);
     test_support::FakeClock clock;
-    auto line = std::make_unique<MemorySerial>(clock, row.board(clock));
+    // What the probe wrote, kept beyond the line, which the probe owns.
+    std::vector<std::vector<std::uint8_t>> writes;
+    MemorySerial::Board board = row.board(clock);
+    auto line = std::make_unique<MemorySerial>(clock, [&](std::span<const std::uint8_t> bytes, MemorySerial& to) {
+      writes.emplace_back(bytes.begin(), bytes.end());
+      board(bytes, to);
+    });
     ProbeReport report{"the adapter board on /dev/ttyUSB0", "/dev/ttyUSB0"};
     ProbeBoardOn(std::move(line), "/dev/ttyUSB0", clock, report);
+    // The board gets SYN, Init and Wait, and nothing that would reach the handheld.
+    EXPECT_FALSE(writes.empty());
+    for (const auto& bytes : writes) {
+      EXPECT_TRUE(Is(bytes, {kBoardSyn}) || Is(bytes, {kBoardSoh, kBoardInit}) || Is(bytes, {kBoardSoh, kBoardWait}))
+          << testing::PrintToString(bytes);
+    }
     EXPECT_EQ(FormatReport(report), row.steps);
     EXPECT_EQ(ProbeExitCode(report), row.exit_code);
     // The SYN window and Wait's deadline at most.

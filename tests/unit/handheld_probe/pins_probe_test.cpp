@@ -70,6 +70,8 @@ TEST(PinsProbeTest, EachFarEndHasItsStepsAndVerdict) {
     ProbePins(handheld.pc(), clock, kTimeout, report);
     EXPECT_EQ(FormatReport(report), row.steps);
     EXPECT_EQ(ProbeExitCode(report), row.exit_code);
+    // The synchronisation only reads: the PC's data line stays low.
+    EXPECT_FALSE(handheld.pc_data_went_high());
     // Two seconds of listening and the timeout at most, on the probe's clock.
     EXPECT_LE(clock.Now() - started, kListenTime + kTimeout + std::chrono::milliseconds(100));
   }

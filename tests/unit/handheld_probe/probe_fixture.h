@@ -206,6 +206,8 @@ class WiredHandheld {
   WiredHandheld& operator=(const WiredHandheld&) = delete;
 
   Lines& pc() { return pc_end_; }
+  // The PC sent a bit of its own: more than the synchronisation.
+  bool pc_data_went_high() const { return pc_data_went_high_; }
 
  private:
   // The handheld's lines: a stuck data wire, and an end to its waits once
@@ -229,6 +231,7 @@ class WiredHandheld {
    public:
     explicit PcEnd(WiredHandheld& owner) : owner_(owner) {}
     LinkStatus Write(bool data, bool clock) override {
+      if (data) owner_.pc_data_went_high_ = true;
       return owner_.wires_.pc().Write(data, owner_.far_end_ == FarEnd::kPcClockBroken ? true : clock);
     }
     LinkStatus Read(bool& clock, bool& data) override { return owner_.wires_.pc().Read(clock, data); }
@@ -240,6 +243,7 @@ class WiredHandheld {
   FarEnd far_end_;
   SimulatedWires wires_;
   std::atomic<bool> stopped_{false};
+  std::atomic<bool> pc_data_went_high_{false};
   HandheldEnd handheld_end_{*this};
   PcEnd pc_end_{*this};
   std::thread server_;
