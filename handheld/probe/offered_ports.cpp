@@ -1,5 +1,6 @@
 #include "offered_ports.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 
