@@ -3,7 +3,8 @@
 // a host file through an alias too (MYLONG~1.TXT is "My Long Thesis.txt"),
 // but a transfer must never replace a file that only answers so: it
 // replaces an existing file only when that file's own name is the DOS name
-// (ignoring case), and never one that the DOS view shows read-only.
+// (ignoring case), and never one that the DOS view shows read-only. A DOS
+// name with bytes 80h-FFh (code page 437) is written in its UTF-8 form.
 
 #include <string>
 #include <string_view>

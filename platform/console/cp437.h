@@ -6,14 +6,9 @@
 
 #include <cstdint>
 
+#include "code_page_437.h"
+
 namespace platform {
-
-// The glyph of a character byte (00h shows as a blank, as on the PC).
-char32_t Cp437ToUnicode(std::uint8_t ch);
-
-// The byte 80h-FFh whose glyph is code_point: how a typed non-ASCII character
-// comes back into the program. False when code page 437 has no such glyph.
-bool UnicodeToCp437(char32_t code_point, std::uint8_t& ch);
 
 // The VT100 line-drawing letter of a line or block character ('q' for a
 // horizontal line, 'l' for a top-left corner, ...), 0 when it is not one.

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -147,6 +150,34 @@ TEST(OddHandheld, ALinkLostAfterTheLastDataBlockSaysTheFileMayBeStored) {
     EXPECT_EQ(code, c.exit_code) << err;
     EXPECT_EQ(err, c.err);
   }
+}
+
+// A name's bytes 80h-FFh are the handheld's code page 437: the fetched file
+// is named with their UTF-8 form, as host names are written.
+TEST(OddHandheld, AFetchedNameInCodePage437IsNamedInUtf8OnThePc) {
+  TempFolder pc;
+  const std::string name = "\x8E\x99.TXT";  // ÄÖ.TXT
+  const Bytes content = {'h', 'e', 'l', 'l', 'o'};
+  ScriptedHandheld channel(Joined({Takes(handheld::protocol::EncodeFetchRequest("C:\\" + name)),
+                                   Gives(handheld::protocol::EncodeFetchAnswer({0x6000, 0x5821, 5}, 0x7000)),
+                                   Gives(content), Takes(handheld::protocol::kEndFetchBlock)}));
+  handheld::ByteLink link(channel, handheld::SystemClock(), handheld::BlockPauses{});
+  handheld::Handheld far_end{link, false, "a scripted handheld"};
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(pc.Path());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  int code = handheld::ReceiveFile(far_end, handheld::Settings{}, name);
+  testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(code, handheld::kExitOk) << err;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(pc.Path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"\u00C4\u00D6.TXT"});
+  std::ifstream in(pc.Path() + "/\u00C4\u00D6.TXT");
+  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, "hello");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // UTF-8, the form in which the terminal and the standard output take
-// characters: the one encoder of the program.
+// characters and the host writes its names: the one encoder of the program.
 
 #include <cstddef>
 #include <cstdint>
