@@ -1,5 +1,6 @@
 #include "ft_outcome.h"
 
+#include <csignal>
 #include <string>
 
 #include "last_output_line.h"
@@ -12,6 +13,10 @@ namespace transfer {
 namespace {
 constexpr std::uint8_t kRunAttr = 7;
 constexpr int kInterpreterFailed = 1;
+// The child facility gives a run that a signal ended 128 + the signal's
+// number; FT's own exit codes are far below.
+constexpr int kSignalledBase = 128;
+constexpr int kLastSignal = 64;
 }  // namespace
 
 FtResult JudgeFtRun(const FtRunEnd& end) {
@@ -22,6 +27,12 @@ FtResult JudgeFtRun(const FtRunEnd& end) {
   if (end.stopped) return {FtOutcome::kFailed, "stopped with Ctrl-Break"};
   if (end.exit_code == 0) return {FtOutcome::kDone, ""};
   if (end.exit_code == kFtExitKept) return {FtOutcome::kNotReplaced, "not replaced"};
+  // A run that a signal ended wrote no last word: its last line is what it
+  // showed before (a progress line, the terminal's echo of ^C), no reason.
+  if (end.exit_code == kSignalledBase + SIGINT) return {FtOutcome::kFailed, "interrupted with Ctrl-C"};
+  if (end.exit_code > kSignalledBase && end.exit_code <= kSignalledBase + kLastSignal) {
+    return {FtOutcome::kFailed, "FT ended by signal " + std::to_string(end.exit_code - kSignalledBase)};
+  }
   if (end.exit_code == kInterpreterFailed && end.last_line == kInterpreterNotFound) {
     return {FtOutcome::kFailed, kFtNotFound};
   }

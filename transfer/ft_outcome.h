@@ -37,7 +37,7 @@ inline constexpr std::string_view kFtNotFound = "FT not found: put ft on PATH or
 
 // A run that ended with 0 is done; exit code 8 is "not replaced"; any other
 // end is a failure whose reason is FT's last line, or says how it ended
-// when FT wrote none.
+// when FT wrote none or a signal ended it ("interrupted with Ctrl-C").
 FtResult JudgeFtRun(const FtRunEnd& end);
 
 // Runs command with RunInWindow in the rectangle (the current window's

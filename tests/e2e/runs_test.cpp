@@ -184,8 +184,8 @@ TEST_F(RunsTest, CtrlCGoesToTheChildAndTheNextNameIsStillFetched) {
       << term_.Dump();
   term_.Ctrl('c');
   ASSERT_TRUE(term_.WaitFor(" 1 of 2 failed - press any key ")) << term_.Dump();
-  // The last line in its window is the terminal's echo of the key.
-  EXPECT_EQ(term_.Text(1, 2, 12, 2), "│A.TXT: ^C  ") << term_.Dump();
+  // Not the last line in its window, which is the terminal's echo of the key.
+  EXPECT_EQ(term_.Text(1, 2, 44, 2), "│A.TXT: interrupted with Ctrl-C            │") << term_.Dump();
   EXPECT_EQ(MarkOf(1), "X");
   EXPECT_EQ(MarkOf(2), "√");
   EXPECT_EQ(CallLog(), "*.* /L\n/R A.TXT\n/R B.TXT\n");

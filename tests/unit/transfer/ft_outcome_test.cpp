@@ -28,7 +28,15 @@ TEST(JudgeFtRun, TheEndAndTheLastLineGiveTheOutcomeAndTheReason) {
       {"a refused overwrite", {0, false, 8, "A.TXT exists: not overwritten"}, FtOutcome::kNotReplaced,
        "not replaced"},
       {"a failure without a word", {0, false, 3, ""}, FtOutcome::kFailed, "FT ended with exit code 3"},
-      {"ended by a signal", {0, false, 130, ""}, FtOutcome::kFailed, "FT ended with exit code 130"},
+      // A signal leaves the line FT showed before it (its progress, the
+      // terminal's echo of the key), which says nothing of why.
+      {"interrupted", {0, false, 130, ""}, FtOutcome::kFailed, "interrupted with Ctrl-C"},
+      {"interrupted in the middle of its progress", {0, false, 130, "Receiving A.TXT  40%^C"}, FtOutcome::kFailed,
+       "interrupted with Ctrl-C"},
+      {"ended by another signal", {0, false, 143, "Sending A.TXT  10%"}, FtOutcome::kFailed,
+       "FT ended by signal 15"},
+      {"an exit code above the signals' is FT's own", {0, false, 200, ""}, FtOutcome::kFailed,
+       "FT ended with exit code 200"},
       {"stopped by the user", {0, true, 130, "Receiving A.TXT  40%"}, FtOutcome::kFailed,
        "stopped with Ctrl-Break"},
       {"nothing answers to FT", {0, false, 1, "Bad command or file name"}, FtOutcome::kFailed,
