@@ -42,9 +42,14 @@ const std::initializer_list<std::uint8_t> kInit12 = {kBoardSoh, 1, 2, 60, kBoard
 struct BoardCase {
   const char* name;
   std::function<MemorySerial::Board(test_support::FakeClock&)> board;
-  const char* steps;
+  const char* steps;  // WINDOW stands for the time the board was given to answer SYN
   int exit_code;
 };
+
+std::string WithWindow(std::string text, std::chrono::microseconds window) {
+  for (std::size_t at; (at = text.find("WINDOW")) != std::string::npos;) text.replace(at, 6, Seconds(window));
+  return text;
+}
 
 const BoardCase kBoardCases[] = {
     {"a board and a handheld that answer",
@@ -63,9 +68,9 @@ const BoardCase kBoardCases[] = {
      0},
     {"a silent board",
      [](test_support::FakeClock& clock) { return Board(clock, milliseconds(3'600'000), kInit12, {}); },
-     "board:        no answer to SYN in 10 s: is it plugged in and running the adapter firmware? flash the "
+     "board:        no answer to SYN in WINDOW: is it plugged in and running the adapter firmware? flash the "
      "adapter firmware 1.2 (the README, Using the USB adapter, has the avrdude command for each board)\n"
-     "The port cannot be used: no answer to SYN in 10 s: is it plugged in and running the adapter firmware? "
+     "The port cannot be used: no answer to SYN in WINDOW: is it plugged in and running the adapter firmware? "
      "flash the adapter firmware 1.2 (the README, Using the USB adapter, has the avrdude command for each "
      "board)\n",
      10},
@@ -120,7 +125,7 @@ TEST(BoardProbeTest, EachBoardHasItsStepsVerdictAndExitCode) {
       EXPECT_TRUE(Is(bytes, {kBoardSyn}) || Is(bytes, {kBoardSoh, kBoardInit}) || Is(bytes, {kBoardSoh, kBoardWait}))
           << testing::PrintToString(bytes);
     }
-    EXPECT_EQ(FormatReport(report), row.steps);
+    EXPECT_EQ(FormatReport(report), WithWindow(row.steps, clock.Elapsed()));
     EXPECT_EQ(ProbeExitCode(report), row.exit_code);
     // The SYN window and Wait's deadline at most.
     EXPECT_LE(clock.Elapsed(), std::chrono::seconds(10 + 2 + 6));
