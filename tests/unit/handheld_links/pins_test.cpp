@@ -1,6 +1,7 @@
 // The bit clocking and the synchronisation over a simulated pair of four
 // lines, the PC and the handheld on two threads.
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -17,10 +18,15 @@ namespace {
 using namespace handheld;
 using std::chrono::microseconds;
 
-// The host's time, but pauses are only written down.
+// The host's time, but pauses are only written down; once run out, each
+// look at it is an hour later than the one before, so every wait ends.
 class RecordingClock : public Clock {
  public:
-  std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
+  std::chrono::steady_clock::time_point Now() override {
+    if (ran_out_) ++hours_skipped_;
+    return std::chrono::steady_clock::now() + std::chrono::hours(hours_skipped_.load());
+  }
+  void RunOut() { ran_out_ = true; }
   void Pause(microseconds length) override {
     std::lock_guard lock(mutex_);
     pauses.push_back(length);
@@ -33,6 +39,8 @@ class RecordingClock : public Clock {
 
  private:
   std::mutex mutex_;
+  std::atomic<bool> ran_out_{false};
+  std::atomic<int> hours_skipped_{0};
 };
 
 constexpr microseconds kTimeout{2'000'000};
@@ -109,6 +117,8 @@ TEST(PinsTest, ALineThatIsNoIdleStreamIsATransmissionError) {
     }
   });
   LinkStatus status = pc.SendBlock(EveryByteValue(false));
+  // The noise waits for clock edges the PC no longer gives: its wait ends now.
+  handheld_clock.RunOut();
   far_end.join();
   EXPECT_EQ(status.error, LinkError::kTransmission) << status.detail;
   EXPECT_NE(status.detail.find("5Ah"), std::string::npos) << status.detail;
