@@ -15,11 +15,6 @@ namespace {
 // The plug and play ids of a PC parallel port, plain and with ECP.
 constexpr const char* kParallelPortIds[] = {"PNP0400", "PNP0401"};
 
-std::string Lines(const std::array<unsigned, 4>& lines) {
-  return std::to_string(lines[0]) + "," + std::to_string(lines[1]) + "," + std::to_string(lines[2]) + "," +
-         std::to_string(lines[3]);
-}
-
 std::string BaseName(const std::string& device) { return device.substr(device.find_last_of('/') + 1); }
 
 void AddParallelPorts(const ProbeHost& host, std::vector<std::string>& out) {
@@ -44,7 +39,7 @@ void AddGpioChips(const ProbeHost& host, std::vector<std::string>& out) {
       continue;
     }
     if (!info.label.empty()) line += " \"" + info.label + "\"";
-    line += " of " + std::to_string(info.line_count) + " lines; the default wiring " + Lines(kDefaultGpioLines) + ": ";
+    line += " of " + std::to_string(info.line_count) + " lines; the default wiring " + GpioLinesText(kDefaultGpioLines) + ": ";
     line += EachGpioLineInWords(info, kDefaultGpioLines);
     if (GpioLinesFree(info)) {
       line += ": FT_PORT=" + BaseName(chip);

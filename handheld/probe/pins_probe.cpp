@@ -1,6 +1,5 @@
 #include "pins_probe.h"
 
-#include <cstdio>
 #include <string>
 
 #include "pins_link.h"
@@ -13,12 +12,6 @@ namespace {
 constexpr std::chrono::microseconds kListenInterval{1000};
 
 std::string Level(bool high) { return high ? "high" : "low"; }
-
-std::string Hex(std::uint8_t byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02Xh", byte);
-  return text;
-}
 
 // The probe's view of the lines: it counts the edges either way, so that a
 // silence can be told apart (nothing ever moved, or nothing answered the

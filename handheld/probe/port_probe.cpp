@@ -29,14 +29,9 @@ namespace {
 // let it go.
 constexpr std::chrono::milliseconds kClaimWait{1000};
 
-std::string LinesText(const std::array<unsigned, 4>& lines) {
-  return std::to_string(lines[0]) + "," + std::to_string(lines[1]) + "," + std::to_string(lines[2]) + "," +
-         std::to_string(lines[3]);
-}
-
 std::string PortInWords(const PortChoice& choice) {
   switch (choice.kind) {
-    case PortKind::kGpio: return choice.device + " lines " + LinesText(choice.lines);
+    case PortKind::kGpio: return choice.device + " lines " + GpioLinesText(choice.lines);
     case PortKind::kAdapter: return "the adapter board on " + choice.device;
     case PortKind::kSocket: return "the socket " + choice.device;
     default: return choice.device;

@@ -64,6 +64,12 @@ std::string FormatReport(const ProbeReport& report) {
   return text + Verdict(report) + "\n";
 }
 
+std::string Hex(std::uint8_t byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02Xh", byte);
+  return text;
+}
+
 std::string Seconds(std::chrono::microseconds wait) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", static_cast<double>(wait.count()) / 1e6);

@@ -5,6 +5,7 @@
 // handheld answering on it (3); 0 only when the handheld answered.
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ int ProbeExitCode(const ProbeReport& report);
 // The steps, one line each, and the verdict as the last line.
 std::string FormatReport(const ProbeReport& report);
 
+// A byte as the protocol's pages write it: "5Ah".
+std::string Hex(std::uint8_t byte);
 // A wait in words, to a tenth of a second: "5 s", "0.5 s".
 std::string Seconds(std::chrono::microseconds wait);
 

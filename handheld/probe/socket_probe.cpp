@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "block_rules.h"
@@ -11,16 +10,6 @@
 #include "unix_socket.h"
 
 namespace handheld::probe {
-
-namespace {
-
-std::string Hex(std::uint8_t byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02Xh", byte);
-  return text;
-}
-
-}  // namespace
 
 void ProbeSocket(const std::string& path, Clock& clock, std::chrono::microseconds timeout, ProbeReport& report) {
   std::string serve = "start a handheld there with: ft --serve unix:" + path;
