@@ -133,8 +133,9 @@ std::string SyncProblem(const LinkStatus& status, const SyncTrace& trace, const 
 
 }  // namespace
 
-void ProbePins(Lines& lines, Clock& clock, std::chrono::microseconds timeout, ProbeReport& report) {
-  WatchedLines watched(lines, clock, clock.Now() + kListenTime + timeout);
+void ProbePins(Lines& lines, Clock& clock, std::chrono::microseconds timeout, std::chrono::steady_clock::time_point began,
+               ProbeReport& report) {
+  WatchedLines watched(lines, clock, began + kListenTime + timeout);
   if (!Listen(watched, clock, report)) return;
   PinsLink link(watched, clock, PcPins(timeout));
   SyncTrace trace;

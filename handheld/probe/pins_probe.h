@@ -6,7 +6,8 @@
 //   "in step": the synchronisation with the idle stream as a transfer does
 //     it, the PC clocking; in step after how many cycles, or which wire.
 // Nothing but the synchronisation reaches the handheld, and both steps end
-// within two seconds plus the timeout.
+// within two seconds plus the timeout from began (when the probe began to
+// open the lines: a claim that took its time leaves the synchronisation less).
 
 #include <chrono>
 
@@ -17,6 +18,7 @@ namespace handheld::probe {
 
 constexpr std::chrono::microseconds kListenTime{2'000'000};
 
-void ProbePins(Lines& lines, Clock& clock, std::chrono::microseconds timeout, ProbeReport& report);
+void ProbePins(Lines& lines, Clock& clock, std::chrono::microseconds timeout, std::chrono::steady_clock::time_point began,
+               ProbeReport& report);
 
 }  // namespace handheld::probe

@@ -135,6 +135,7 @@ void ProbeLines(const ProbeHost& host, const PortChoice& choice, std::chrono::mi
                 ProbeReport& report) {
   std::string error;
   std::unique_ptr<Lines> lines;
+  auto began = host.clock.Now();
   if (choice.kind == PortKind::kParallel) {
     lines = ParallelPortLines::Open(UnderRoot(host, choice.device), host.calls, kClaimWait, error);
   } else {
@@ -144,7 +145,7 @@ void ProbeLines(const ProbeHost& host, const PortChoice& choice, std::chrono::mi
     AddStep(report, "open", Finding::kPortUnusable, error);
     return;
   }
-  ProbePins(*lines, host.clock, timeout, report);
+  ProbePins(*lines, host.clock, timeout, began, report);
 }
 
 }  // namespace

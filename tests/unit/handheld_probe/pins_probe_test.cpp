@@ -67,7 +67,7 @@ TEST(PinsProbeTest, EachFarEndHasItsStepsAndVerdict) {
     probe_test::SkippingClock clock;
     ProbeReport report{"/dev/parport0", "/dev/parport0"};
     auto started = clock.Now();
-    ProbePins(handheld.pc(), clock, kTimeout, report);
+    ProbePins(handheld.pc(), clock, kTimeout, started, report);
     EXPECT_EQ(FormatReport(report), row.steps);
     EXPECT_EQ(ProbeExitCode(report), row.exit_code);
     // The synchronisation only reads: the PC's data line stays low.
