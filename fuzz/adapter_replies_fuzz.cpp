@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_link::FakeClock clock;
   auto owned = std::make_unique<ReplayChannel>(data + 2, size - 2, clock);
   ReplayChannel& channel = *owned;
-  handheld::AdapterLink link(std::move(owned), "/dev/fuzz", clock);
+  handheld::AdapterLink link(std::move(owned), "/dev/fuzz", clock, std::chrono::seconds(5));
 
   handheld::LinkStatus status;
   std::string message;

@@ -100,7 +100,7 @@ Opened OpenPort(const Settings& settings) {
       return {std::make_unique<PinsConnection>(std::move(lines), settings), 0, {}};
     }
     case PortKind::kAdapter: {
-      AdapterOpening opening = OpenAdapter(choice.device);
+      AdapterOpening opening = OpenAdapter(choice.device, settings.timeout);
       if (opening.link) return {std::make_unique<AdapterConnection>(std::move(opening.link)), 0, {}};
       return Failure(AdapterExitCode(opening), opening.message);
     }

@@ -23,6 +23,11 @@ using handheld::kBoardStx;
 using handheld::kBoardSyn;
 
 constexpr char kInitText[] = "simulated adapter board";
+// The firmware's serial input: a ring of this many bytes besides the packet
+// it is filling.
+constexpr std::size_t kRingSize = 63;
+// Between commands the board waits for the PC as long as it takes.
+constexpr std::chrono::milliseconds kForever{-1};
 // How often the board looks whether the port has been opened: a
 // pseudo-terminal says when its device is closed, not when it is opened.
 constexpr int kOpeningPoll_ms = 5;
@@ -71,6 +76,9 @@ void BoardSimulator::Run() {
     ++openings_;
     muted_ = faults_.silent;
     block_command_ = -1;
+    data_bytes_ = 0;
+    ring_.clear();
+    output_clock_high_ = false;
     handheld_.StartSession();
     IgnoreFor(faults_.reset_time);
     Serve();
@@ -81,6 +89,9 @@ void BoardSimulator::Run() {
 
 bool BoardSimulator::AwaitOpening() {
   for (;;) {
+    // Stopped while the port is still open: no session more.
+    pollfd stopped{stop_pipe_[0], POLLIN, 0};
+    if (poll(&stopped, 1, 0) > 0) return false;
     pollfd master{master_fd_, POLLIN, 0};
     if (poll(&master, 1, 0) >= 0 && !(master.revents & POLLHUP)) return true;
     // Whatever the last session left unread goes with it.
@@ -95,7 +106,7 @@ bool BoardSimulator::AwaitOpening() {
 void BoardSimulator::IgnoreFor(std::chrono::milliseconds length) {
   auto until = std::chrono::steady_clock::now() + length;
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
     pollfd fds[2] = {{master_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
     if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
@@ -105,17 +116,65 @@ void BoardSimulator::IgnoreFor(std::chrono::milliseconds length) {
   }
 }
 
-BoardSimulator::Read BoardSimulator::Next(std::uint8_t& byte) {
+BoardSimulator::Read BoardSimulator::Next(std::uint8_t& byte, std::chrono::milliseconds wait) {
+  if (!ring_.empty()) {
+    byte = ring_.front();
+    ring_.pop_front();
+    return Read::kByte;
+  }
+  // The firmware takes each byte as it arrives: what is not read yet is
+  // still on its way, not in the ring.
+  auto until = std::chrono::steady_clock::now() + wait;
   for (;;) {
     ssize_t count = read(master_fd_, &byte, 1);
     if (count == 1) return Read::kByte;
     if (count < 0 && errno == EINTR) continue;
     if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return Read::kClosed;
+    int timeout_ms = -1;
+    if (wait != kForever) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return Read::kTimeout;
+      timeout_ms = static_cast<int>(left.count());
+    }
     pollfd fds[2] = {{master_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) return Read::kClosed;
+    if (poll(fds, 2, timeout_ms) < 0 && errno != EINTR) return Read::kClosed;
     if (fds[1].revents) return Read::kClosed;
     // A hang-up with nothing left to read ends in the read above.
   }
+}
+
+void BoardSimulator::Pump() {
+  std::uint8_t arrived[256];
+  for (;;) {
+    ssize_t count = read(master_fd_, arrived, sizeof arrived);
+    if (count <= 0) return;
+    for (ssize_t i = 0; i < count; ++i) {
+      if (ring_.size() < kRingSize) {
+        ring_.push_back(arrived[i]);
+      } else {
+        ++lost_bytes_;
+      }
+    }
+  }
+}
+
+bool BoardSimulator::Busy(std::chrono::microseconds length) {
+  Pump();
+  auto until = std::chrono::steady_clock::now() + length;
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd fds[2] = {{master_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
+    if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
+    if (fds[1].revents) return false;
+    std::size_t before = ring_.size();
+    long lost_before = lost_bytes_.load();
+    Pump();
+    // The PC closed the port: nothing more will come.
+    if ((fds[0].revents & POLLHUP) && ring_.size() == before && lost_bytes_.load() == lost_before) return false;
+  }
+  Pump();
+  return true;
 }
 
 bool BoardSimulator::Send(std::span<const std::uint8_t> bytes) {
@@ -162,20 +221,25 @@ bool BoardSimulator::FaultAt(Step step, bool& go_on) {
 void BoardSimulator::Serve() {
   for (;;) {
     std::uint8_t byte = 0;
-    if (Next(byte) != Read::kByte) return;
+    if (Next(byte, kForever) != Read::kByte) return;
     bool go_on = true;
     if (byte == kBoardSyn) {
       go_on = SendByte(kBoardSyn);
       if (faults_.silent_after_sync) muted_ = true;
     } else if (byte == kBoardSoh) {
-      if (Next(byte) != Read::kByte) return;
-      switch (byte) {
-        case handheld::kBoardInit: go_on = Init(); break;
-        case handheld::kBoardPing: go_on = SendByte(kBoardAck); break;
-        case handheld::kBoardWait: go_on = WaitCommand(); break;
-        case handheld::kBoardSendBlock: go_on = SendBlockCommand(); break;
-        case handheld::kBoardReceiveBlock: go_on = ReceiveBlockCommand(); break;
-        default: go_on = Refuse(handheld::kBoardNakUnexpectedByte); break;
+      Read read = Next(byte, faults_.times.command_wait);
+      if (read == Read::kClosed) return;
+      if (read == Read::kTimeout) {
+        go_on = Refuse(handheld::kBoardNakTimeout);
+      } else {
+        switch (byte) {
+          case handheld::kBoardInit: go_on = Init(); break;
+          case handheld::kBoardPing: go_on = SendByte(kBoardAck); break;
+          case handheld::kBoardWait: go_on = WaitCommand(); break;
+          case handheld::kBoardSendBlock: go_on = SendBlockCommand(); break;
+          case handheld::kBoardReceiveBlock: go_on = ReceiveBlockCommand(); break;
+          default: go_on = Refuse(handheld::kBoardNakUnexpectedByte); break;
+        }
       }
     } else {
       go_on = Refuse(handheld::kBoardNakUnexpectedByte);
@@ -198,6 +262,10 @@ bool BoardSimulator::Init() {
 bool BoardSimulator::WaitCommand() {
   bool go_on = true;
   if (FaultAt(Step::kWait, go_on)) return go_on;
+  output_clock_high_ = true;
+  if (faults_.clock_held_low) {
+    return Busy(faults_.times.held_low_wait) && Refuse(handheld::kBoardNakTimeout);
+  }
   std::uint8_t code = handheld_.Wait();
   return code ? Refuse(code) : SendByte(kBoardAck);
 }
@@ -205,31 +273,42 @@ bool BoardSimulator::WaitCommand() {
 bool BoardSimulator::SendBlockCommand() {
   ++block_command_;
   std::uint8_t low = 0, high = 0;
-  if (Next(low) != Read::kByte || Next(high) != Read::kByte) return false;
+  for (std::uint8_t* byte : {&low, &high}) {
+    Read read = Next(*byte, faults_.times.command_wait);
+    if (read == Read::kClosed) return false;
+    if (read == Read::kTimeout) return Refuse(handheld::kBoardNakTimeout);
+  }
   std::size_t length = low | (high << 8);
-  // The board does not answer a length of 0; nor does this one.
+  // A length of 0 is not answered, and the handheld is not touched.
   if (length == 0) return true;
   bool go_on = true;
   if (FaultAt(Step::kSendLength, go_on)) return go_on;
+  output_clock_high_ = true;
+  // The handheld's ready seen out of step is skipped; anything else is wrong.
+  for (std::uint8_t shown : faults_.before_ready) {
+    if (shown != 0x69 && shown != 0xA5 && shown != 0x96) return Refuse(handheld::kBoardNakUnexpectedByte);
+  }
   if (!SendByte(kBoardAck)) return false;
+  // The pause, then the start byte and the length go out to the handheld.
+  if (!Busy(faults_.times.after_ready)) return false;
   std::vector<std::uint8_t> block;
   block.reserve(length);
-  std::size_t packets = (length + faults_.packet_size - 1) / faults_.packet_size;
+  const std::size_t packet_size = faults_.packet_size;
+  std::size_t packets = (length + packet_size - 1) / packet_size;
   for (std::size_t packet = 0; packet < packets; ++packet) {
-    std::size_t end = block.size() + faults_.packet_size < length ? block.size() + faults_.packet_size : length;
+    std::size_t end = block.size() + packet_size < length ? block.size() + packet_size : length;
     while (block.size() < end) {
       std::uint8_t byte = 0;
-      if (Next(byte) != Read::kByte) return false;
+      Read read = Next(byte, faults_.times.data_wait);
+      if (read == Read::kClosed) return false;
+      if (read == Read::kTimeout) return Refuse(handheld::kBoardNakTimeout);
+      if (data_bytes_++ == faults_.lose_data_byte) continue;
       block.push_back(byte);
-    }
-    // The PC waits for the ACK before it sends more: a byte already here
-    // would not fit into the board's buffer.
-    pollfd more{master_fd_, POLLIN, 0};
-    if (poll(&more, 1, 0) > 0 && (more.revents & POLLIN) && block.size() < length) {
-      return Refuse(handheld::kBoardNakOverflow);
     }
     if (packet == packets / 2 && FaultAt(Step::kSendPacket, go_on)) return go_on;
     if (!SendByte(kBoardAck)) return false;
+    // This packet goes out to the handheld while the next one arrives.
+    if (!Busy(faults_.times.packet_out)) return false;
   }
   if (FaultAt(Step::kSendEnd, go_on)) return go_on;
   std::uint8_t code = handheld_.TakeBlock(block);
@@ -240,9 +319,12 @@ bool BoardSimulator::ReceiveBlockCommand() {
   ++block_command_;
   bool go_on = true;
   if (FaultAt(Step::kReceiveStart, go_on)) return go_on;
+  output_clock_high_ = true;
   std::vector<std::uint8_t> block;
   std::uint8_t code = handheld_.GiveBlock(block);
   if (code) return Refuse(code);
+  // STX only once the start byte and the length have come.
+  if (faults_.start_byte != 0xA5) return Refuse(handheld::kBoardNakUnexpectedByte);
   if (!SendByte(kBoardStx)) return false;
   std::vector<std::uint8_t> piece;
   for (std::size_t start = 0; start < block.size(); start += kReceivePiece) {
@@ -250,9 +332,13 @@ bool BoardSimulator::ReceiveBlockCommand() {
         FaultAt(Step::kReceiveMiddle, go_on)) {
       return go_on;
     }
-    std::uint8_t cancel = 0;
-    if (read(master_fd_, &cancel, 1) == 1) {
-      return Refuse(cancel == kBoardCan ? handheld::kBoardNakCancelled : handheld::kBoardNakUnexpectedByte);
+    // Between data bytes the board looks at what the PC sent: CAN or ESC
+    // stops the block without a word, anything else is swallowed.
+    Pump();
+    while (!ring_.empty()) {
+      std::uint8_t byte = ring_.front();
+      ring_.pop_front();
+      if (byte == kBoardCan || byte == handheld::kBoardEsc) return true;
     }
     piece.clear();
     for (std::size_t i = start; i < block.size() && i < start + kReceivePiece; ++i) {
@@ -261,7 +347,13 @@ bool BoardSimulator::ReceiveBlockCommand() {
     }
     if (!Send(piece)) return false;
   }
-  return SendByte(kBoardEtx);
+  if (FaultAt(Step::kReceiveEnd, go_on)) return go_on;
+  if (!SendByte(kBoardEtx)) return false;
+  // The acknowledgement goes out to the handheld after the ETX.
+  if (faults_.takes_no_acknowledgement) {
+    return Busy(faults_.times.handheld_edge) && Refuse(handheld::kBoardNakTimeout);
+  }
+  return true;
 }
 
 }  // namespace adapter_sim

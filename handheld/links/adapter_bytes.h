@@ -17,6 +17,7 @@ constexpr std::uint8_t kBoardDle = 0x10;
 constexpr std::uint8_t kBoardNak = 0x15;
 constexpr std::uint8_t kBoardSyn = 0x16;
 constexpr std::uint8_t kBoardCan = 0x18;
+constexpr std::uint8_t kBoardEsc = 0x1B;
 
 // Each command is SOH and one of these.
 constexpr std::uint8_t kBoardInit = 0x01;

@@ -1,5 +1,6 @@
 #include "adapter_link.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -22,8 +23,12 @@ std::string Hex(std::uint8_t byte) {
 
 }  // namespace
 
-AdapterLink::AdapterLink(std::unique_ptr<SerialChannel> channel, std::string device, Clock& clock)
-    : channel_(std::move(channel)), device_(std::move(device)), clock_(clock) {}
+AdapterLink::AdapterLink(std::unique_ptr<SerialChannel> channel, std::string device, Clock& clock,
+                         std::chrono::microseconds timeout)
+    : channel_(std::move(channel)),
+      device_(std::move(device)),
+      clock_(clock),
+      wait_command_wait_(std::max(kBoardWaitCommandWait, std::chrono::ceil<std::chrono::milliseconds>(timeout))) {}
 
 LinkStatus AdapterLink::Fail(LinkStatus status) {
   broken_ = status;
@@ -43,26 +48,42 @@ LinkStatus AdapterLink::ReadFailure(SerialRead result, const char* waiting_for) 
                "the adapter board on " + device_ + " did not answer in time (" + waiting_for + ")"});
 }
 
-LinkStatus AdapterLink::Refusal(std::uint8_t code) {
-  std::string nak = "NAK " + std::to_string(code) + ", " + std::string(BoardNakName(code));
+LinkStatus AdapterLink::Refusal(std::uint8_t code, bool waited_for_pc) {
   if (code == kBoardNakTimeout) {
-    return {LinkError::kNotResponding, "the adapter board had no answer from the handheld (" + nak + ")"};
+    if (late_nak_until_ && clock_.Now() <= *late_nak_until_) {
+      late_nak_until_.reset();
+      // The board's next answers belong to a command it had not begun.
+      return Fail({LinkError::kNotResponding,
+                   "the handheld did not take the acknowledgement of its block: "
+                   "the adapter board timed out waiting for the handheld"});
+    }
+    if (waited_for_pc) {
+      return {LinkError::kTransmission, "the adapter board timed out waiting for this PC (bytes lost on the serial line)"};
+    }
+    return {LinkError::kNotResponding, "the adapter board timed out waiting for the handheld"};
   }
-  return {LinkError::kTransmission, "the adapter board answered " + nak};
+  late_nak_until_.reset();
+  return {LinkError::kTransmission,
+          "the adapter board answered NAK " + std::to_string(code) + ", " + std::string(BoardNakName(code))};
 }
 
-LinkStatus AdapterLink::AwaitAck(const char* after, std::chrono::milliseconds wait) {
+LinkStatus AdapterLink::AwaitAck(const char* after, std::chrono::milliseconds wait,
+                                 const std::chrono::steady_clock::time_point* packet_sent) {
   std::uint8_t byte = 0;
   SerialRead result = channel_->Read(byte, wait);
   if (result != SerialRead::kByte) return ReadFailure(result, after);
-  if (byte == kBoardAck) return {};
+  if (byte == kBoardAck) {
+    late_nak_until_.reset();
+    return {};
+  }
   if (byte != kBoardNak) {
     return Fail({LinkError::kTransmission,
                  "the adapter board answered " + Hex(byte) + " to " + after + " instead of ACK or NAK"});
   }
+  auto nak_time = clock_.Now();
   result = channel_->Read(byte, kBoardOwnAnswerWait);
   if (result != SerialRead::kByte) return ReadFailure(result, "the code after a NAK");
-  return Refusal(byte);
+  return Refusal(byte, packet_sent != nullptr && nak_time - *packet_sent < kBoardPcSideLimit);
 }
 
 bool AdapterLink::Synchronise(bool discard_input) {
@@ -164,7 +185,7 @@ AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message)
   AdapterStartFailure failure = Init(status, message);
   if (failure != AdapterStartFailure::kNone) return failure;
   const std::uint8_t command[] = {kBoardSoh, kBoardWait};
-  if ((status = Out(command)).ok()) status = AwaitAck("Wait for the handheld", kBoardFirstByteWait);
+  if ((status = Out(command)).ok()) status = AwaitAck("Wait for the handheld", wait_command_wait_);
   if (!status.ok()) {
     // Even a clean refusal leaves a board that was never ready for blocks.
     Fail(status);
@@ -188,26 +209,29 @@ LinkStatus AdapterLink::SendBlock(std::span<const std::uint8_t> block) {
     std::span<const std::uint8_t> packet = block.first(block.size() < packet_size_ ? block.size() : packet_size_);
     block = block.subspan(packet.size());
     status = Out(packet);
-    if (status.ok()) status = AwaitAck("a packet", kBoardFirstByteWait);
+    std::chrono::steady_clock::time_point sent = clock_.Now();
+    if (status.ok()) status = AwaitAck("a packet", kBoardFirstByteWait, &sent);
   }
   if (status.ok()) status = AwaitAck("the end of the block", kBoardFirstByteWait);
   return status;
 }
 
-bool AdapterLink::DrainCancelledBlock() {
-  bool escaped = false;
-  bool after_nak = false;
+bool AdapterLink::Resynchronise() {
+  const std::uint8_t syn[] = {kBoardSyn};
+  if (!Out(syn).ok()) return false;
+  auto deadline = clock_.Now() + kBoardLaterByteWait;
+  bool skip_next = false;
   for (std::size_t count = 0; count <= kMaxEscapedBlock; ++count) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_.Now());
     std::uint8_t byte = 0;
-    if (channel_->Read(byte, kBoardLaterByteWait) != SerialRead::kByte) return false;
-    if (after_nak) return true;
-    if (escaped) {
-      escaped = false;
-    } else if (byte == kBoardDle) {
-      escaped = true;
-    } else if (byte == kBoardNak) {
-      after_nak = true;
-    } else if (byte == kBoardEtx) {
+    if (left.count() <= 0 || channel_->Read(byte, left) != SerialRead::kByte) return false;
+    if (skip_next) {
+      skip_next = false;
+    } else if (byte == kBoardDle || byte == kBoardNak) {
+      // An escaped data byte, or a NAK's code (the block may have ended
+      // before the CAN came, and a handheld not taking it makes a NAK 1).
+      skip_next = true;
+    } else if (byte == kBoardSyn) {
       return true;
     }
   }
@@ -225,15 +249,18 @@ LinkStatus AdapterLink::ReceiveBlock(std::vector<std::uint8_t>& block, std::size
     std::uint8_t byte = 0;
     SerialRead result = channel_->Read(byte, decoder.started() ? kBoardLaterByteWait : kBoardFirstByteWait);
     if (result != SerialRead::kByte) return ReadFailure(result, decoder.started() ? "inside a block" : "a block");
+    if (!decoder.started() && byte != kBoardNak) late_nak_until_.reset();
     switch (decoder.Feed(byte)) {
       case BoardBlockDecoder::Step::kMore:
         continue;
       case BoardBlockDecoder::Step::kComplete:
         if (decoder.block().empty()) return {LinkError::kTransmission, "the adapter board passed on an empty block"};
         block = std::move(decoder.block());
+        late_nak_until_ = clock_.Now() + kBoardLaterByteWait;
         return {};
       case BoardBlockDecoder::Step::kRefused:
-        return Refusal(decoder.refusal_code());
+        // Every wait of Receive a block is for the handheld.
+        return Refusal(decoder.refusal_code(), false);
       case BoardBlockDecoder::Step::kTooLong:
       case BoardBlockDecoder::Step::kBroken: {
         // Stop the board rather than read the rest of a block that is lost.
@@ -241,11 +268,11 @@ LinkStatus AdapterLink::ReceiveBlock(std::vector<std::uint8_t>& block, std::size
                            decoder.problem().empty()
                                ? "a block longer than " + std::to_string(max_length) + " bytes"
                                : "the adapter board sent " + decoder.problem()};
-        // The board may have finished the block before the CAN reached it
-        // and then take the CAN as a stray byte: SYN puts both ends in step
-        // again whichever it was.
+        // The board stops on CAN without a word, or took it as a stray byte
+        // after a block it had finished: SYN puts both ends in step again
+        // whichever it was.
         const std::uint8_t cancel[] = {kBoardCan};
-        if (!Out(cancel).ok() || !DrainCancelledBlock() || !Synchronise(false)) return Fail(failure);
+        if (!Out(cancel).ok() || !Resynchronise()) return Fail(failure);
         return failure;
       }
     }

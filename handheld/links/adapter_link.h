@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,8 +25,17 @@ namespace handheld {
 // later one; the link gives it a second more for each.
 constexpr std::chrono::milliseconds kBoardFirstByteWait{6000};
 constexpr std::chrono::milliseconds kBoardLaterByteWait{3000};
-// Answers the board gives on its own (Init, a NAK's code, the end after CAN).
+// Answers the board gives on its own (Init, a NAK's code, SYN).
 constexpr std::chrono::milliseconds kBoardOwnAnswerWait{2000};
+// Wait for the handheld takes the board up to about 10 s (a handheld that
+// holds its clock low): the link gives it this long, or FT_TIMEOUT when that
+// is longer. It is the one wait of the link beyond FT_TIMEOUT's default.
+constexpr std::chrono::milliseconds kBoardWaitCommandWait{11000};
+// The board gives up on the PC 1 s after the last byte of packet data it got,
+// and on the handheld no sooner than 2 s after the packet before went out to
+// it: a NAK 1 that answers a packet sooner than this after it was written
+// means bytes of it were lost on the serial line.
+constexpr std::chrono::milliseconds kBoardPcSideLimit{1500};
 // Getting in step: this many SYNs, each given this long for the answer.
 constexpr int kBoardSyncTries = 10;
 constexpr std::chrono::milliseconds kBoardSyncWait{1000};
@@ -52,8 +62,10 @@ struct BoardGreeting {
 
 class AdapterLink : public Link {
  public:
-  // device names the port in messages; every deadline is read on clock.
-  AdapterLink(std::unique_ptr<SerialChannel> channel, std::string device, Clock& clock);
+  // device names the port in messages; every deadline is read on clock;
+  // timeout is FT_TIMEOUT, which only Wait for the handheld can need.
+  AdapterLink(std::unique_ptr<SerialChannel> channel, std::string device, Clock& clock,
+              std::chrono::microseconds timeout);
 
   // Gets in step with the board, checks its version and waits for the
   // handheld. message is the whole line to show when it fails.
@@ -71,19 +83,29 @@ class AdapterLink : public Link {
   bool Synchronise(bool discard_input);
   AdapterStartFailure Init(LinkStatus& status, std::string& message);
   // ACK: ok; NAK and a code: the board's refusal; anything else: a failure.
-  LinkStatus AwaitAck(const char* after, std::chrono::milliseconds wait);
-  LinkStatus Refusal(std::uint8_t code);
+  // packet_sent, for the answer to a packet, is when it was written: it tells
+  // whom a NAK 1 waited for.
+  LinkStatus AwaitAck(const char* after, std::chrono::milliseconds wait, const std::chrono::steady_clock::time_point* packet_sent = nullptr);
+  // A NAK and its code; waited_for_pc when the board was waiting for bytes
+  // of this PC.
+  LinkStatus Refusal(std::uint8_t code, bool waited_for_pc);
   LinkStatus ReadFailure(SerialRead result, const char* waiting_for);
   LinkStatus Out(std::span<const std::uint8_t> bytes);
-  // After CAN: reads up to the board's end of the block (NAK and a code, or
-  // ETX); false when it did not come.
-  bool DrainCancelledBlock();
+  // After CAN the board stops the block without a word: one SYN, and
+  // everything up to its answer is what was on its way.
+  bool Resynchronise();
   LinkStatus Fail(LinkStatus status);
 
   std::unique_ptr<SerialChannel> channel_;
   std::string device_;
   Clock& clock_;
+  std::chrono::milliseconds wait_command_wait_;
   std::size_t packet_size_ = 0;
+  // After a received block's ETX the board hands the acknowledgement to the
+  // handheld; one that does not take it makes a NAK 1 follow about 2 s
+  // later. Until this time a NAK 1 is that block's failure, whatever command
+  // it seems to answer.
+  std::optional<std::chrono::steady_clock::time_point> late_nak_until_;
   // Set once the board's state is unknown (a time-out, a reply out of place,
   // the port gone): every later call answers it again rather than reading the
   // rest of an earlier answer as a new one.

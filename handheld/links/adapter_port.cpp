@@ -50,7 +50,7 @@ std::string PortFailureLine(const std::string& path, const std::string& reason, 
   }
 }
 
-AdapterOpening OpenAdapter(const std::string& path) {
+AdapterOpening OpenAdapter(const std::string& path, std::chrono::microseconds timeout) {
   AdapterOpening opening;
   int errno_value = 0;
   std::string reason;
@@ -62,7 +62,7 @@ AdapterOpening OpenAdapter(const std::string& path) {
     opening.status = {LinkError::kPortClosed, opening.message};
     return opening;
   }
-  auto link = std::make_unique<AdapterLink>(std::move(port), path, SystemClock());
+  auto link = std::make_unique<AdapterLink>(std::move(port), path, SystemClock(), timeout);
   switch (link->Start(opening.status, opening.message)) {
     case AdapterStartFailure::kNone:
       opening.link = std::move(link);

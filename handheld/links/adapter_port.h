@@ -29,8 +29,8 @@ struct AdapterOpening {
 };
 
 // Opens path, sets it up, gets in step with the board and waits for the
-// handheld.
-AdapterOpening OpenAdapter(const std::string& path);
+// handheld; timeout is FT_TIMEOUT.
+AdapterOpening OpenAdapter(const std::string& path, std::chrono::microseconds timeout);
 
 // The line for a device that cannot be used: which one, why, what to try.
 std::string PortFailureLine(const std::string& path, const std::string& reason, int errno_value);

@@ -52,7 +52,8 @@ constexpr std::size_t kMaxBlockLength = 65535;
 
 // Moves whole blocks. Each wait inside a call has the link's timeout
 // (FT_TIMEOUT): a far end that stops answering ends the call with
-// kNotResponding within that time, never a hang.
+// kNotResponding within that time, never a hang. The adapter link waits as
+// long as the board's own waits instead (adapter_link.h).
 class Link {
  public:
   virtual ~Link() = default;

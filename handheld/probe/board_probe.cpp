@@ -73,7 +73,10 @@ void HandheldAnswers(AdapterStartFailure failure, const LinkStatus& status, Prob
                "and ground)";
       break;
     default:
-      advice = status.detail.find("NAK") != std::string::npos
+      // The board's own refusal (a NAK, or its time-out waiting for the
+      // handheld) rather than its silence.
+      advice = status.detail.find("NAK") != std::string::npos ||
+                       status.detail.find("waiting for the handheld") != std::string::npos
                    ? ": switch the handheld on, start its transfer server from the setup menu, and check the "
                      "cable between the board and the handheld"
                    : ": the board stopped answering (unplug it and plug it in again)";
@@ -85,8 +88,8 @@ void HandheldAnswers(AdapterStartFailure failure, const LinkStatus& status, Prob
 }  // namespace
 
 void ProbeBoardOn(std::unique_ptr<SerialChannel> line, const std::string& device, Clock& clock,
-                  ProbeReport& report) {
-  AdapterLink link(std::move(line), device, clock);
+                  std::chrono::microseconds timeout, ProbeReport& report) {
+  AdapterLink link(std::move(line), device, clock, timeout);
   LinkStatus status;
   std::string message;
   AdapterStartFailure failure = link.Start(status, message);
@@ -95,7 +98,8 @@ void ProbeBoardOn(std::unique_ptr<SerialChannel> line, const std::string& device
   HandheldAnswers(failure, status, report);
 }
 
-void ProbeBoard(const ProbeHost& host, const std::string& device, ProbeReport& report) {
+void ProbeBoard(const ProbeHost& host, const std::string& device, std::chrono::microseconds timeout,
+                ProbeReport& report) {
   int errno_value = 0;
   std::string reason;
   std::unique_ptr<SerialPort> port = SerialPort::Open(UnderRoot(host, device), errno_value, reason, host.clock);
@@ -108,7 +112,7 @@ void ProbeBoard(const ProbeHost& host, const std::string& device, ProbeReport& r
     return;
   }
   AddStep(report, "held", Finding::kOk, "no other program holds it");
-  ProbeBoardOn(std::move(port), device, host.clock, report);
+  ProbeBoardOn(std::move(port), device, host.clock, timeout, report);
 }
 
 }  // namespace handheld::probe

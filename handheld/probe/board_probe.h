@@ -4,6 +4,7 @@
 // packet size), then Wait: the handheld answers, or the board's NAK and
 // what it means. Nothing else is sent: no block reaches the handheld.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -14,9 +15,11 @@
 namespace handheld::probe {
 
 // Opens the board's port (the "held" step) and goes on over it.
-void ProbeBoard(const ProbeHost& host, const std::string& device, ProbeReport& report);
+// timeout is FT_TIMEOUT, which Wait for the handheld may need.
+void ProbeBoard(const ProbeHost& host, const std::string& device, std::chrono::microseconds timeout,
+                ProbeReport& report);
 // The board's steps over a serial line that is open.
 void ProbeBoardOn(std::unique_ptr<SerialChannel> line, const std::string& device, Clock& clock,
-                  ProbeReport& report);
+                  std::chrono::microseconds timeout, ProbeReport& report);
 
 }  // namespace handheld::probe

@@ -162,7 +162,7 @@ void ProbePort(const ProbeHost& host, const PortChoice& choice, std::chrono::mic
   if (!DeviceExists(host, choice, report) || !OpensReadWrite(host, choice, report)) return;
   // The board's port is held when opening it for the board's steps says so.
   if (choice.kind == PortKind::kAdapter) {
-    ProbeBoard(host, choice.device, report);
+    ProbeBoard(host, choice.device, timeout, report);
     return;
   }
   if (NotHeld(host, choice, report)) ProbeLines(host, choice, timeout, report);

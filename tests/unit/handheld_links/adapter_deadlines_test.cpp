@@ -25,7 +25,7 @@ class AdapterDeadlinesTest : public ::testing::Test {
   AdapterLink& Link(MemorySerial::Board board) {
     auto owned = std::make_unique<MemorySerial>(clock_, std::move(board));
     line_ = owned.get();
-    link_ = std::make_unique<AdapterLink>(std::move(owned), "/dev/ttyTEST", clock_);
+    link_ = std::make_unique<AdapterLink>(std::move(owned), "/dev/ttyTEST", clock_, timeout_);
     return *link_;
   }
   AdapterLink& StartedLink(MemorySerial::Board rest) {
@@ -39,6 +39,7 @@ class AdapterDeadlinesTest : public ::testing::Test {
   }
 
   test_support::FakeClock clock_;
+  std::chrono::microseconds timeout_ = seconds(5);  // FT_TIMEOUT
   MemorySerial* line_ = nullptr;
   std::unique_ptr<AdapterLink> link_;
 };
@@ -67,14 +68,14 @@ TEST_F(AdapterDeadlinesTest, ABoardSilentAfterSynFailsWithinTheDeadline) {
   EXPECT_LT(clock_.Elapsed(), kBoardOwnAnswerWait + seconds(1));
 }
 
-TEST_F(AdapterDeadlinesTest, ABlockLongerThanWantedIsStoppedWithCanAtOnce) {
+TEST_F(AdapterDeadlinesTest, ABlockLongerThanWantedIsStoppedWithCanAndSynAtOnce) {
+  // The board stops on CAN without a word; the SYN after it is answered.
   AdapterLink& link = StartedLink([](std::span<const std::uint8_t> written, MemorySerial& line) {
     if (Is(written, {kBoardSoh, kBoardReceiveBlock})) {
       line.Answer({kBoardStx});
       line.Answer(Bytes(1500, 'x'));
-      line.Answer({kBoardEtx});
-    } else if (Is(written, {kBoardCan})) {
-      line.Answer({kBoardNak, kBoardNakCancelled});
+    } else if (Is(written, {kBoardSyn})) {
+      line.Answer({kBoardSyn});
     }
   });
   auto started = clock_.Now();
@@ -82,7 +83,110 @@ TEST_F(AdapterDeadlinesTest, ABlockLongerThanWantedIsStoppedWithCanAtOnce) {
   LinkStatus status = link.ReceiveBlock(back, 1000);
   EXPECT_EQ(status.error, LinkError::kTransmission);
   EXPECT_NE(status.detail.find("longer than 1000"), std::string::npos) << status.detail;
-  EXPECT_LT(clock_.Now() - started, seconds(2));
+  EXPECT_EQ(line_->writes.back(), Bytes{kBoardSyn});
+  EXPECT_EQ(line_->Count({kBoardCan}), 1);
+  EXPECT_LT(clock_.Now() - started, milliseconds(100));
+}
+
+TEST_F(AdapterDeadlinesTest, WaitForTheHandheldIsGivenElevenSecondsOrFtTimeout) {
+  const struct {
+    std::chrono::microseconds timeout;
+    seconds deadline;
+  } cases[] = {{seconds(5), seconds(11)}, {seconds(11), seconds(11)}, {seconds(30), seconds(30)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.timeout.count());
+    timeout_ = c.timeout;
+    AdapterLink& link = Link([](std::span<const std::uint8_t> written, MemorySerial& line) {
+      if (!Is(written, {kBoardSoh, kBoardWait})) AnswerStart(written, line);
+    });
+    auto started = clock_.Now();
+    LinkStatus status;
+    std::string message;
+    EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kLink);
+    EXPECT_EQ(status.error, LinkError::kNotResponding);
+    EXPECT_EQ(clock_.Now() - started, c.deadline);
+  }
+  // A board that takes its 10 s against a clock held low is heard out.
+  AdapterLink& link = Link([](std::span<const std::uint8_t> written, MemorySerial& line) {
+    if (Is(written, {kBoardSoh, kBoardWait})) {
+      line.AnswerAfter(milliseconds(10'200), {kBoardNak, kBoardNakTimeout});
+    } else {
+      AnswerStart(written, line);
+    }
+  });
+  LinkStatus status;
+  std::string message;
+  EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kLink);
+  EXPECT_EQ(status.detail, "the adapter board timed out waiting for the handheld");
+}
+
+TEST_F(AdapterDeadlinesTest, ANak1SaysWhomTheBoardWaitedForFromWhereItCame) {
+  constexpr bool kPc = true, kHandheld = false;
+  const struct {
+    const char* where;
+    bool receive;
+    int answers_before;  // ACKs before the NAK in a send of 100 bytes
+    milliseconds after;  // when the NAK comes after the last write
+    bool pc;
+  } cases[] = {
+      {"the ready", false, 0, milliseconds(2000), kHandheld},
+      {"a packet, 1 s after it", false, 1, milliseconds(1000), kPc},
+      {"a packet, after a packet went out in vain", false, 1, milliseconds(2050), kHandheld},
+      {"the end", false, 3, milliseconds(2000), kHandheld},
+      {"a receive", true, 0, milliseconds(5000), kHandheld},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    AdapterLink& link = StartedLink([&c, answered = 0](std::span<const std::uint8_t> written, MemorySerial& line) mutable {
+      if (Is(written, {kBoardSoh, kBoardReceiveBlock})) {
+        line.AnswerAfter(c.after, {kBoardNak, kBoardNakTimeout});
+        return;
+      }
+      // The length, then each packet: ACK until the NAK's turn; the last
+      // packet's ACK and the end's come together.
+      int due = written.size() == 40 ? 2 : 1;
+      for (int i = 0; i < due; ++i, ++answered) {
+        if (answered == c.answers_before) {
+          line.AnswerAfter(c.after, {kBoardNak, kBoardNakTimeout});
+          return;
+        }
+        line.Answer({kBoardAck});
+      }
+    });
+    Bytes back;
+    LinkStatus status = c.receive ? link.ReceiveBlock(back, 100) : link.SendBlock(Bytes(100, 'z'));
+    EXPECT_EQ(status.detail, c.pc ? "the adapter board timed out waiting for this PC (bytes lost on the serial line)"
+                                  : "the adapter board timed out waiting for the handheld");
+    EXPECT_EQ(status.error, c.pc ? LinkError::kTransmission : LinkError::kNotResponding);
+  }
+}
+
+TEST_F(AdapterDeadlinesTest, ANak1SoonAfterAReceivedBlockIsThatBlocksFailure) {
+  const struct {
+    milliseconds after;  // the NAK 1 after the block's ETX
+    const char* says;
+  } cases[] = {
+      {milliseconds(2000), "the handheld did not take the acknowledgement of its block: "
+                           "the adapter board timed out waiting for the handheld"},
+      {milliseconds(5000), "the adapter board timed out waiting for the handheld"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    AdapterLink& link = StartedLink([&c, receives = 0](std::span<const std::uint8_t> written,
+                                                       MemorySerial& line) mutable {
+      if (!Is(written, {kBoardSoh, kBoardReceiveBlock})) return;
+      if (receives++ == 0) {
+        line.Answer({kBoardStx, 'a', kBoardEtx});
+      } else {
+        line.AnswerAfter(c.after, {kBoardNak, kBoardNakTimeout});
+      }
+    });
+    Bytes back;
+    ASSERT_TRUE(link.ReceiveBlock(back, 100).ok());
+    LinkStatus status = link.ReceiveBlock(back, 100);
+    EXPECT_EQ(status.error, LinkError::kNotResponding);
+    EXPECT_EQ(status.detail, c.says);
+  }
 }
 
 TEST_F(AdapterDeadlinesTest, ABoardUnpluggedInTheMiddleOfABlockIsReportedAtOnce) {

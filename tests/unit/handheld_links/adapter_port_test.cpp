@@ -52,7 +52,7 @@ TEST(AdapterPort, APortThatCannotBeUsedSaysWhichWhyAndWhatToTry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     auto started = std::chrono::steady_clock::now();
-    AdapterOpening opening = OpenAdapter(c.path);
+    AdapterOpening opening = OpenAdapter(c.path, std::chrono::seconds(5));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     EXPECT_EQ(opening.link, nullptr);
     EXPECT_EQ(opening.failure, AdapterOpenFailure::kPort);

@@ -1,9 +1,10 @@
 #pragma once
 // The adapter board's serial line in memory, on the fake clock, for the
 // adapter link's deadlines: each write goes to the test's board, whose
-// answer is what the link reads next. A read with nothing to read moves the
-// clock to the end of its wait and times out (or says closed once the board
-// is unplugged), so a silent board costs no real time.
+// answer is what the link reads next, at once or after a delay on the fake
+// clock. A read with nothing to read moves the clock to the end of its wait
+// and times out (or says closed once the board is unplugged), so a silent
+// board costs no real time.
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "adapter_bytes.h"
@@ -28,7 +30,13 @@ class MemorySerial : public SerialChannel {
 
   SerialRead Read(std::uint8_t& byte, std::chrono::milliseconds wait) override {
     if (!input_.empty()) {
-      byte = input_.front();
+      auto [at, next] = input_.front();
+      if (at > clock_.Now() + wait) {
+        clock_.Advance(wait);
+        return SerialRead::kTimeout;
+      }
+      if (at > clock_.Now()) clock_.Advance(std::chrono::duration_cast<std::chrono::microseconds>(at - clock_.Now()));
+      byte = next;
       input_.pop_front();
       return SerialRead::kByte;
     }
@@ -44,8 +52,14 @@ class MemorySerial : public SerialChannel {
   }
   void DiscardInput() override { input_.clear(); }
 
-  void Answer(std::initializer_list<std::uint8_t> bytes) { input_.insert(input_.end(), bytes); }
-  void Answer(std::span<const std::uint8_t> bytes) { input_.insert(input_.end(), bytes.begin(), bytes.end()); }
+  void Answer(std::initializer_list<std::uint8_t> bytes) { AnswerAfter(std::chrono::milliseconds(0), bytes); }
+  void Answer(std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t byte : bytes) input_.emplace_back(clock_.Now(), byte);
+  }
+  // Bytes that arrive delay from now (the board at its own waits).
+  void AnswerAfter(std::chrono::milliseconds delay, std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t byte : bytes) input_.emplace_back(clock_.Now() + delay, byte);
+  }
   // How many writes were exactly bytes.
   int Count(std::initializer_list<std::uint8_t> bytes) const {
     int count = 0;
@@ -59,7 +73,7 @@ class MemorySerial : public SerialChannel {
  private:
   test_support::FakeClock& clock_;
   Board board_;
-  std::deque<std::uint8_t> input_;
+  std::deque<std::pair<std::chrono::steady_clock::time_point, std::uint8_t>> input_;
 };
 
 inline bool Is(std::span<const std::uint8_t> written, std::initializer_list<std::uint8_t> bytes) {

@@ -88,11 +88,11 @@ const BoardCase kBoardCases[] = {
      [](test_support::FakeClock& clock) { return Board(clock, milliseconds(0), kInit12, {kBoardNak, 1}); },
      "board:        ok: it answers SYN at once\n"
      "firmware:     ok: firmware 1.2, packets of 60 bytes (\"Pofo\")\n"
-     "handheld:     the adapter board had no answer from the handheld (NAK 1, timeout): switch the handheld "
+     "handheld:     the adapter board timed out waiting for the handheld: switch the handheld "
      "on, start its transfer server from the setup menu, and check the cable between the board and the "
      "handheld\n"
-     "The port works, but no handheld answers: the adapter board had no answer from the handheld (NAK 1, "
-     "timeout): switch the handheld on, start its transfer server from the setup menu, and check the cable "
+     "The port works, but no handheld answers: the adapter board timed out waiting for the handheld: "
+     "switch the handheld on, start its transfer server from the setup menu, and check the cable "
      "between the board and the handheld\n",
      3},
     {"something else on the board's lines",
@@ -118,7 +118,7 @@ TEST(BoardProbeTest, EachBoardHasItsStepsVerdictAndExitCode) {
       board(bytes, to);
     });
     ProbeReport report{"the adapter board on /dev/ttyUSB0", "/dev/ttyUSB0"};
-    ProbeBoardOn(std::move(line), "/dev/ttyUSB0", clock, report);
+    ProbeBoardOn(std::move(line), "/dev/ttyUSB0", clock, std::chrono::seconds(5), report);
     // The board gets SYN, Init and Wait, and nothing that would reach the handheld.
     EXPECT_FALSE(writes.empty());
     for (const auto& bytes : writes) {
@@ -128,7 +128,7 @@ TEST(BoardProbeTest, EachBoardHasItsStepsVerdictAndExitCode) {
     EXPECT_EQ(FormatReport(report), WithWindow(row.steps, clock.Elapsed()));
     EXPECT_EQ(ProbeExitCode(report), row.exit_code);
     // The SYN window and Wait's deadline at most.
-    EXPECT_LE(clock.Elapsed(), std::chrono::seconds(10 + 2 + 6));
+    EXPECT_LE(clock.Elapsed(), std::chrono::seconds(10 + 2 + 11));
   }
 }
 
@@ -165,7 +165,7 @@ TEST(BoardProbeTest, TheSimulatedBoardThroughTheWholeProbe) {
        10},
       {"no handheld behind the board", no_handheld,
        {"device:       ok: ", "rights:       ok: ", "held:         ok: ", "board:        ok: ",
-        "firmware:     ok: ", "handheld:     the adapter board had no answer from the handheld (NAK 1"},
+        "firmware:     ok: ", "handheld:     the adapter board timed out waiting for the handheld: switch"},
        3},
   };
   probe_test::FixtureTree store;

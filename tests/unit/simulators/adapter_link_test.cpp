@@ -62,7 +62,7 @@ class AdapterLinkTest : public ::testing::Test {
     board_ = std::make_unique<BoardSimulator>(handheld_, faults);
     std::string error;
     EXPECT_TRUE(board_->Start(error)) << error;
-    return handheld::OpenAdapter(board_->DevicePath());
+    return handheld::OpenAdapter(board_->DevicePath(), std::chrono::seconds(5));
   }
 
   EchoHandheld handheld_;
@@ -86,6 +86,8 @@ TEST_F(AdapterLinkTest, BlocksGoThereAndBackByteForByte) {
     ASSERT_TRUE(received.ok()) << received.detail;
     EXPECT_EQ(back, block);
   }
+  // The board's serial input never overflowed: ft waited for each ACK.
+  EXPECT_EQ(board_->LostBytes(), 0);
 }
 
 TEST_F(AdapterLinkTest, PacketsAreAsLongAsTheBoardSays) {
@@ -120,7 +122,8 @@ TEST_F(AdapterLinkTest, ABlockLongerThanWantedIsStoppedWithCan) {
   LinkStatus status = opening.link->ReceiveBlock(back, 1000);
   EXPECT_EQ(status.error, LinkError::kTransmission);
   EXPECT_NE(status.detail.find("longer than 1000"), std::string::npos) << status.detail;
-  // The board ended the block on CAN (NAK 2), so the next one comes through.
+  // The board stopped the block on CAN and answered the SYN after it, so the
+  // next one comes through.
   Bytes block = Pattern(300);
   ASSERT_TRUE(opening.link->SendBlock(block).ok());
   ASSERT_TRUE(opening.link->ReceiveBlock(back, 1000).ok());
@@ -134,7 +137,7 @@ TEST_F(AdapterLinkTest, EachNakCodeBecomesOneOfTheLinksErrors) {
     const char* says;
   };
   const Case cases[] = {
-      {1, LinkError::kNotResponding, "no answer from the handheld (NAK 1, timeout)"},
+      {1, LinkError::kNotResponding, "the adapter board timed out waiting for the handheld"},
       {2, LinkError::kTransmission, "NAK 2, cancelled"},
       {3, LinkError::kTransmission, "NAK 3, unexpected byte"},
       {4, LinkError::kTransmission, "NAK 4, overflow"},
@@ -184,6 +187,44 @@ TEST_F(AdapterLinkTest, ARefusalAtEachStepOfABlockEndsThatBlock) {
     EXPECT_EQ(received.error, LinkError::kTransmission);
     EXPECT_NE(received.detail.find("NAK 6"), std::string::npos) << received.detail;
   }
+}
+
+TEST_F(AdapterLinkTest, ANak1SaysWhichSideTheBoardWaitedFor) {
+  BoardFaults faults;
+  faults.times.data_wait = std::chrono::milliseconds(100);
+  faults.lose_data_byte = 70;  // in the second packet
+  AdapterOpening opening = Open(faults);
+  ASSERT_NE(opening.link, nullptr) << opening.message;
+  LinkStatus sent = opening.link->SendBlock(Pattern(200));
+  EXPECT_EQ(sent.error, LinkError::kTransmission);
+  EXPECT_EQ(sent.detail, "the adapter board timed out waiting for this PC (bytes lost on the serial line)");
+
+  faults = {};
+  faults.nak_step = Step::kSendEnd;
+  faults.nak_code = handheld::kBoardNakTimeout;
+  opening = Open(faults);
+  ASSERT_NE(opening.link, nullptr) << opening.message;
+  sent = opening.link->SendBlock(Pattern(200));
+  EXPECT_EQ(sent.error, LinkError::kNotResponding);
+  EXPECT_EQ(sent.detail, "the adapter board timed out waiting for the handheld");
+}
+
+TEST_F(AdapterLinkTest, ANak1AfterTheEtxIsThatBlocksFailure) {
+  BoardFaults faults;
+  faults.takes_no_acknowledgement = true;
+  faults.times.handheld_edge = std::chrono::milliseconds(200);
+  AdapterOpening opening = Open(faults);
+  ASSERT_NE(opening.link, nullptr) << opening.message;
+  ASSERT_TRUE(opening.link->SendBlock(Pattern(10)).ok());
+  ASSERT_TRUE(opening.link->SendBlock(Pattern(20)).ok());
+  Bytes back;
+  ASSERT_TRUE(opening.link->ReceiveBlock(back, 100).ok());
+  // The next command meets the NAK 1 that the handheld's silence brought,
+  // and takes it for what it is, not for the refusal of its own block.
+  LinkStatus status = opening.link->ReceiveBlock(back, 100);
+  EXPECT_EQ(status.error, LinkError::kNotResponding);
+  EXPECT_NE(status.detail.find("did not take the acknowledgement"), std::string::npos) << status.detail;
+  EXPECT_EQ(opening.link->SendBlock(Pattern(5)).error, LinkError::kNotResponding);
 }
 
 TEST_F(AdapterLinkTest, TheBoardsResetOnOpeningIsWaitedOut) {
