@@ -327,7 +327,13 @@ bool BoardSimulator::ReceiveBlockCommand() {
   if (faults_.start_byte != 0xA5) return Refuse(handheld::kBoardNakUnexpectedByte);
   if (!SendByte(kBoardStx)) return false;
   std::vector<std::uint8_t> piece;
+  auto began = std::chrono::steady_clock::now();
   for (std::size_t start = 0; start < block.size(); start += kReceivePiece) {
+    if (faults_.times.to_pc_byte.count() > 0) {
+      auto due = began + faults_.times.to_pc_byte * static_cast<long>(start);
+      auto now = std::chrono::steady_clock::now();
+      if (due > now && !Busy(std::chrono::ceil<std::chrono::microseconds>(due - now))) return false;
+    }
     if (start <= block.size() / 2 && block.size() / 2 < start + kReceivePiece &&
         FaultAt(Step::kReceiveMiddle, go_on)) {
       return go_on;

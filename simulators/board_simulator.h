@@ -44,6 +44,9 @@ struct BoardTimes {
   std::chrono::milliseconds held_low_wait{10000};   // Wait, against a handheld that holds its clock low
   std::chrono::milliseconds after_ready{50};        // the pause before the start byte of a block sent
   std::chrono::microseconds packet_out{0};          // clocking a packet out to the handheld
+  // Each byte of a block to the PC, the pace of the handheld and the serial
+  // line (87 microseconds at 115200 baud); none unless a test asks.
+  std::chrono::microseconds to_pc_byte{0};
 };
 
 struct BoardFaults {

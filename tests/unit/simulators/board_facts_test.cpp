@@ -217,16 +217,19 @@ TEST_F(BoardFactsTest, EachFactOfTheFirmware) {
 }
 
 TEST_F(BoardFactsTest, CanOrEscInABlockStopsItSilentlyAndAnyOtherByteIsSwallowed) {
-  const Bytes long_block = Data(0, 20000);
+  const Bytes long_block = Data(0, 10000);
   for (std::uint8_t byte : {kBoardCan, handheld::kBoardEsc, std::uint8_t{'x'}}) {
     SCOPED_TRACE(static_cast<int>(byte));
-    auto pc = Open(Scaled(), {long_block});
+    // The block takes half a second on its way, so the byte meets it there.
+    BoardFaults faults = Scaled();
+    faults.times.to_pc_byte = std::chrono::microseconds(50);
+    auto pc = Open(faults, {long_block});
     pc->Write({kBoardSoh, handheld::kBoardReceiveBlock});
     Bytes got = pc->Read(101);
     pc->Write({byte});
     // A SYN within the data would be swallowed too: it follows the stop only.
     if (byte != 'x') pc->Write({kBoardSyn});
-    Bytes rest = pc->Read(30000, milliseconds(150));
+    Bytes rest = pc->Read(30000, milliseconds(300));
     got.insert(got.end(), rest.begin(), rest.end());
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.front(), kBoardStx);
