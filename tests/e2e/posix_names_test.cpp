@@ -10,14 +10,13 @@
 #include <set>
 #include <string>
 
+#include "scenario.h"
 #include "temp_tree.h"
 #include "terminal.h"
 
 namespace {
 
 using e2e::Key;
-
-constexpr int kNameColumn = 48;  // "Transmit List" inside column 3
 
 TEST(PosixNamesTest, APickedFileWithoutExtensionIsStoredByteForByte) {
   std::string bytes;
@@ -34,33 +33,9 @@ TEST(PosixNamesTest, APickedFileWithoutExtensionIsStoredByteForByte) {
   e2e::StartOptions options;
   options.env = e2e::ScenarioEnv("C=" + tree.Path("pc"), tree.Path("store"));
   options.working_directory = tree.Path("pc/work");
-  ASSERT_TRUE(term.Start(options));
-  ASSERT_TRUE(term.WaitFor("│Quit                         │")) << term.Dump();
-  ASSERT_TRUE(term.WaitQuiet()) << term.Dump();
-
-  term.Press(Key::kHome);
-  term.Press(Key::kEnter);
-  ASSERT_TRUE(term.WaitFor("═ C:\\WORK\\*.* ═")) << term.Dump();
-  ASSERT_TRUE(term.WaitQuiet()) << term.Dump();
-  term.Type("makefile");
-  term.Press(Key::kEnter);
-  ASSERT_TRUE(term.WaitFor([&] { return term.Text(kNameColumn, 2, 79, 2).starts_with("C:\\WORK\\MAKEFILE. "); },
-                           "MAKEFILE. in the list"))
-      << term.Dump();
-  ASSERT_TRUE(term.WaitQuiet()) << term.Dump();
-  term.Type("bashrc");
-  term.Press(Key::kEnter);
-  ASSERT_TRUE(term.WaitFor([&] { return term.Text(kNameColumn, 3, 79, 3).starts_with("C:\\WORK\\BASHRC~1. "); },
-                           "BASHRC~1. in the list"))
-      << term.Dump();
-  ASSERT_TRUE(term.WaitQuiet()) << term.Dump();
-  term.Press(Key::kEsc);
-  ASSERT_TRUE(term.WaitFor("│Transmit Files to Portfolio  │")) << term.Dump();
-  term.Press(Key::kEnter);
-  ASSERT_TRUE(term.WaitFor([&] { return term.Contains("│Quit                         │") &&
-                                        !term.Contains("Transmit List"); },
-                           "the main menu back"))
-      << term.Dump();
+  ASSERT_TRUE(e2e::StartAtMainMenu(term, options));
+  ASSERT_TRUE(e2e::TransmitPicked(term, "C:\\WORK\\*.*",
+                                  {{"makefile", "C:\\WORK\\MAKEFILE."}, {"bashrc", "C:\\WORK\\BASHRC~1."}}));
 
   std::set<std::string> stored;
   for (const auto& entry : std::filesystem::directory_iterator(tree.Path("store"))) {
@@ -84,26 +59,8 @@ TEST(PosixNamesTest, AnArgumentMaskWithSlashesListsTheFolderItNames) {
   options.env = e2e::ScenarioEnv("C=" + tree.Path("pc"), tree.Path("store"));
   options.working_directory = tree.Path("pc");
   options.args = {"C:/WORK/*.TXT"};
-  ASSERT_TRUE(term.Start(options));
-  ASSERT_TRUE(term.WaitFor("│Quit                         │")) << term.Dump();
-  ASSERT_TRUE(term.WaitQuiet()) << term.Dump();
-  term.Press(Key::kHome);
-  term.Press(Key::kEnter);
-  ASSERT_TRUE(term.WaitFor("═ C:\\WORK\\*.TXT ═")) << term.Dump();
-  ASSERT_TRUE(term.WaitQuiet()) << term.Dump();
-  term.Type("a.txt");
-  term.Press(Key::kEnter);
-  ASSERT_TRUE(term.WaitFor([&] { return term.Text(kNameColumn, 2, 79, 2).starts_with("C:\\WORK\\A.TXT "); },
-                           "C:\\WORK\\A.TXT in the list"))
-      << term.Dump();
-  ASSERT_TRUE(term.WaitQuiet()) << term.Dump();
-  term.Press(Key::kEsc);
-  ASSERT_TRUE(term.WaitFor("│Transmit Files to Portfolio  │")) << term.Dump();
-  term.Press(Key::kEnter);
-  ASSERT_TRUE(term.WaitFor([&] { return term.Contains("│Quit                         │") &&
-                                        !term.Contains("Transmit List"); },
-                           "the main menu back"))
-      << term.Dump();
+  ASSERT_TRUE(e2e::StartAtMainMenu(term, options));
+  ASSERT_TRUE(e2e::TransmitPicked(term, "C:\\WORK\\*.TXT", {{"a.txt", "C:\\WORK\\A.TXT"}}));
   EXPECT_EQ(tree.ReadFile("store/A.TXT"), "the one in WORK");
   term.Press(Key::kEsc);
   EXPECT_EQ(term.WaitExit(), 0) << term.Dump();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "as_nobody.h"
+#include "scenario.h"
 #include "temp_tree.h"
 #include "terminal.h"
 
@@ -93,9 +94,7 @@ class ReceiveTest : public ::testing::Test {
     if (scripted_) options.env.push_back({"PATH", tree_.Path("bin") + ":" + e2e::PathWithBuildDir()});
     options.env.push_back({"TERM", terminal_type});
     options.working_directory = tree_.Path("pc/DOCS");
-    ASSERT_TRUE(term_.Start(options));
-    ASSERT_TRUE(term_.WaitFor("│Quit                         │")) << term_.Dump();
-    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+    ASSERT_TRUE(e2e::StartAtMainMenu(term_, options));
     term_.Ctrl('x');  // Down, in every terminal
     term_.Press(Key::kEnter);
     ASSERT_TRUE(term_.WaitFor("Receive List")) << term_.Dump();
@@ -113,12 +112,7 @@ class ReceiveTest : public ::testing::Test {
   }
 
   // The main menu back, with every window of the workflow gone.
-  void WaitForMainMenu() {
-    ASSERT_TRUE(term_.WaitFor([&] { return term_.Contains("│Quit                         │") &&
-                                           !term_.Contains("Receive List"); },
-                              "the main menu alone"))
-        << term_.Dump();
-  }
+  void WaitForMainMenu() { ASSERT_TRUE(e2e::BackAtMainMenu(term_, "Receive List")); }
 
   void Quit() {
     term_.Press(Key::kEsc);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "scenario.h"
 #include "temp_tree.h"
 #include "terminal.h"
 
@@ -63,24 +64,8 @@ class RunsTest : public ::testing::Test {
     options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
     options.env.push_back({"PATH", tree_.Path("bin") + ":" + e2e::PathWithBuildDir()});
     options.working_directory = tree_.Path("pc/DOCS");
-    ASSERT_TRUE(term_.Start(options));
-    ASSERT_TRUE(term_.WaitFor("│Quit                         │")) << term_.Dump();
-    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
-    term_.Press(Key::kDown);
-    term_.Press(Key::kEnter);
-    ASSERT_TRUE(term_.WaitFor("╒══Portfolio Files══╕")) << term_.Dump();
-    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
-    term_.Press(Key::kEnter);
-    for (int i = 2; i <= count; ++i) {
-      term_.Press(Key::kDown);
-      term_.Press(Key::kEnter);
-    }
-    term_.Press(Key::kEsc);
-    ASSERT_TRUE(term_.WaitFor("═══File Reception═══")) << term_.Dump();
-    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
-    // The confirmation opens on the item the picking ended on.
-    term_.Press(Key::kHome);
-    term_.Press(Key::kEnter);
+    ASSERT_TRUE(e2e::StartAtMainMenu(term_, options));
+    ASSERT_TRUE(e2e::ReceiveFirst(term_, count));
   }
 
   std::string MarkOf(int n) const { return term_.CellAt(n + 1, kMarkColumn).text; }
@@ -89,12 +74,7 @@ class RunsTest : public ::testing::Test {
   }
   std::string CallLog() const { return tree_.ReadFile("script/calls.log"); }
 
-  void WaitForMainMenu() {
-    ASSERT_TRUE(term_.WaitFor([&] { return term_.Contains("│Quit                         │") &&
-                                           !term_.Contains("Receive List"); },
-                              "the main menu alone"))
-        << term_.Dump();
-  }
+  void WaitForMainMenu() { ASSERT_TRUE(e2e::BackAtMainMenu(term_, "Receive List")); }
   void Quit() {
     term_.Press(Key::kEsc);
     EXPECT_EQ(term_.WaitExit(), 0) << term_.Dump();

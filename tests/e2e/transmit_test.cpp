@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "as_nobody.h"
+#include "scenario.h"
 #include "temp_tree.h"
 #include "terminal.h"
 
@@ -95,12 +96,7 @@ class TransmitTest : public ::testing::Test {
   }
 
   // The main menu back, with every window of the workflow gone.
-  void WaitForMainMenu() {
-    ASSERT_TRUE(term_.WaitFor([&] { return term_.Contains("│Quit                         │") &&
-                                           !term_.Contains("Transmit List"); },
-                              "the main menu alone"))
-        << term_.Dump();
-  }
+  void WaitForMainMenu() { ASSERT_TRUE(e2e::BackAtMainMenu(term_, "Transmit List")); }
 
   // The names in the picker's list (column 3 to 14 of rows 2 on).
   std::vector<std::string> PickerNames() const {

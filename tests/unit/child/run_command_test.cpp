@@ -202,7 +202,7 @@ TEST_F(RunCommandTest, BackgroundProcessHoldingTheTerminalDoesNotHangTheRun) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(RunCommand(script, false), 0);
   double seconds = child_test::SecondsSince(start);
-  pid_t holder = std::atoi(folder.Read("pid").c_str());
+  pid_t holder = std::atoi(folder.ReadFile("pid").c_str());
   ASSERT_GT(holder, 0);
   EXPECT_EQ(kill(holder, 0), 0) << "the background process should still be running";
   kill(holder, SIGKILL);

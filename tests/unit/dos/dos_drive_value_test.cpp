@@ -22,14 +22,14 @@ namespace {
 class DriveValueTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = outside_.Folder("drive");
-    outside_.Folder("drive/Notes");
-    outside_.File("drive/Notes/todo.txt", "todo");
-    outside_.File("drive/README.TXT", "readme");
-    outside_.Folder("secret");
-    outside_.File("secret/KEYS.TXT", "keys");
-    ASSERT_EQ(symlink((outside_ / "secret").c_str(), (outside_ / "drive/LINKED").c_str()), 0);
-    ASSERT_EQ(symlink((outside_ / "secret/KEYS.TXT").c_str(), (outside_ / "drive/KEYS.TXT").c_str()), 0);
+    root_ = outside_.AddFolder("drive");
+    outside_.AddFolder("drive/Notes");
+    outside_.AddFile("drive/Notes/todo.txt", "todo");
+    outside_.AddFile("drive/README.TXT", "readme");
+    outside_.AddFolder("secret");
+    outside_.AddFile("secret/KEYS.TXT", "keys");
+    ASSERT_EQ(symlink(outside_.Path("secret").c_str(), outside_.Path("drive/LINKED").c_str()), 0);
+    ASSERT_EQ(symlink(outside_.Path("secret/KEYS.TXT").c_str(), outside_.Path("drive/KEYS.TXT").c_str()), 0);
   }
 
   std::set<std::string> Matching(const dos::Drive& drive, const std::string& folders, const std::string& pattern) {
@@ -110,7 +110,7 @@ TEST_F(DriveValueTest, ADriveWithoutADiskIsNotReadyAndAGoneFolderIsNotFound) {
   const dos::Drive empty{"", true};
   dos::DriveDirectory directory = dos::RootOf(empty);
   EXPECT_EQ(dos::WalkDrive(empty, "NOTES", directory), dos::CriticalError(dos::kCriticalDriveNotReady));
-  const dos::Drive gone{outside_ / "gone", true};
+  const dos::Drive gone{outside_.Path("gone"), true};
   directory = dos::RootOf(gone);
   EXPECT_EQ(dos::WalkDrive(gone, "NOTES", directory), dos::kPathNotFound);
   std::vector<dos::NameEntry> entries;

@@ -31,44 +31,44 @@ std::string CurrentDirectoryOf(int drive) {
 class DosDrives : public ::testing::Test {
  protected:
   void SetUp() override {
-    c_.Folder("Work");
-    c_.Folder("Work/Sub Folder");
-    c_.File("Work/readme.txt", "x");
-    c_.File("notes.txt");
-    d_.Folder("games");
+    c_.AddFolder("Work");
+    c_.AddFolder("Work/Sub Folder");
+    c_.AddFile("Work/readme.txt", "x");
+    c_.AddFile("notes.txt");
+    d_.AddFolder("games");
     dos::SetCriticalErrorHook(FailingCriticalErrorHook);
   }
   void TearDown() override { dos::SetCriticalErrorHook(nullptr); }
 
-  void InitCD() { dos::InitDrives("C=" + c_.Path() + ";A=;D=" + d_.Path()); }
+  void InitCD() { dos::InitDrives("C=" + c_.Root() + ";A=;D=" + d_.Root()); }
 
   TempFolder c_;
   TempFolder d_;
 };
 
 TEST_F(DosDrives, StartsOnTheDriveHoldingTheWorkingDirectory) {
-  ASSERT_EQ(chdir((c_ / "Work/Sub Folder").c_str()), 0);
+  ASSERT_EQ(chdir(c_.Path("Work/Sub Folder").c_str()), 0);
   InitCD();
   EXPECT_EQ(dos::GetCurrentDrive(), kDriveC);
   EXPECT_EQ(CurrentDirectoryOf(0), "WORK\\SUBFOL~1");
   EXPECT_EQ(CurrentDirectoryOf(kDriveD + 1), "");
 
   // The longest folder wins: a drive over a folder inside C:'s.
-  dos::InitDrives("C=" + c_.Path() + ";E=" + c_.Path() + "/Work");
+  dos::InitDrives("C=" + c_.Root() + ";E=" + c_.Root() + "/Work");
   EXPECT_EQ(dos::GetCurrentDrive(), 4);
   EXPECT_EQ(CurrentDirectoryOf(0), "SUBFOL~1");
 }
 
 TEST_F(DosDrives, OutsideEveryDriveStartsInTheRootOfC) {
-  ASSERT_EQ(chdir(d_.Path().c_str()), 0);
-  dos::InitDrives("A=;C=" + c_.Path());
+  ASSERT_EQ(chdir(d_.Root().c_str()), 0);
+  dos::InitDrives("A=;C=" + c_.Root());
   EXPECT_EQ(dos::GetCurrentDrive(), kDriveC);
   EXPECT_EQ(CurrentDirectoryOf(0), "");
-  EXPECT_EQ(HostWorkingDirectory(), c_.Path());
+  EXPECT_EQ(HostWorkingDirectory(), c_.Root());
 }
 
 TEST_F(DosDrives, DefaultTableIsTheHostRootOnC) {
-  ASSERT_EQ(chdir(c_.Path().c_str()), 0);
+  ASSERT_EQ(chdir(c_.Root().c_str()), 0);
   dos::InitDrives("");
   EXPECT_EQ(dos::GetCurrentDrive(), kDriveC);
   std::string directory = CurrentDirectoryOf(0);
@@ -77,12 +77,12 @@ TEST_F(DosDrives, DefaultTableIsTheHostRootOnC) {
   ASSERT_EQ(dos::ChangeDirectory("\\"), 0);
   EXPECT_EQ(HostWorkingDirectory(), "/");
   ASSERT_EQ(dos::ChangeDirectory("\\" + directory), 0);
-  EXPECT_EQ(HostWorkingDirectory(), c_.Path());
+  EXPECT_EQ(HostWorkingDirectory(), c_.Root());
   EXPECT_EQ(CurrentDirectoryOf(kDriveA + 1), "error 15");
 }
 
 TEST_F(DosDrives, ChangeDirectoryAndTheHostFollows) {
-  ASSERT_EQ(chdir(c_.Path().c_str()), 0);
+  ASSERT_EQ(chdir(c_.Root().c_str()), 0);
   InitCD();
   struct Case {
     const char* path;
@@ -109,20 +109,20 @@ TEST_F(DosDrives, ChangeDirectoryAndTheHostFollows) {
     EXPECT_EQ(dos::ChangeDirectory(c.path), c.error) << c.path;
     EXPECT_EQ(CurrentDirectoryOf(0), c.current) << c.path;
   }
-  EXPECT_EQ(HostWorkingDirectory(), c_ / "Work/Sub Folder");
+  EXPECT_EQ(HostWorkingDirectory(), c_.Path("Work/Sub Folder"));
 }
 
 TEST_F(DosDrives, AnotherDrivesDirectoryChangesWithoutSelectingIt) {
-  ASSERT_EQ(chdir(c_.Path().c_str()), 0);
+  ASSERT_EQ(chdir(c_.Root().c_str()), 0);
   InitCD();
   ASSERT_EQ(dos::ChangeDirectory("D:\\GAMES"), 0);
   EXPECT_EQ(dos::GetCurrentDrive(), kDriveC);
   EXPECT_EQ(CurrentDirectoryOf(kDriveD + 1), "GAMES");
-  EXPECT_EQ(HostWorkingDirectory(), c_.Path());
+  EXPECT_EQ(HostWorkingDirectory(), c_.Root());
 
   EXPECT_EQ(dos::SelectDisk(kDriveD), 26);
   EXPECT_EQ(dos::GetCurrentDrive(), kDriveD);
-  EXPECT_EQ(HostWorkingDirectory(), d_ / "games");
+  EXPECT_EQ(HostWorkingDirectory(), d_.Path("games"));
   EXPECT_EQ(dos::SelectDisk(17), 26);  // Q: is not in the table
   EXPECT_EQ(dos::GetCurrentDrive(), kDriveD);
   EXPECT_EQ(dos::SelectDisk(kDriveA), 26);  // no disk: still selectable
@@ -131,7 +131,7 @@ TEST_F(DosDrives, AnotherDrivesDirectoryChangesWithoutSelectingIt) {
 }
 
 TEST_F(DosDrives, DriveWithoutDiskIsACriticalError) {
-  ASSERT_EQ(chdir(c_.Path().c_str()), 0);
+  ASSERT_EQ(chdir(c_.Root().c_str()), 0);
   InitCD();
   std::string host;
   EXPECT_EQ(dos::ResolvePath("A:\\X", host), 152);
@@ -142,8 +142,8 @@ TEST_F(DosDrives, DriveWithoutDiskIsACriticalError) {
 }
 
 TEST_F(DosDrives, ResolvePathToHostPaths) {
-  c_.File("My Long Document.txt");
-  ASSERT_EQ(chdir(c_.Path().c_str()), 0);
+  c_.AddFile("My Long Document.txt");
+  ASSERT_EQ(chdir(c_.Root().c_str()), 0);
   InitCD();
   ASSERT_EQ(dos::ChangeDirectory("WORK"), 0);
   // Each with the DOS name that the folder's mapping shows for the last part.
@@ -153,17 +153,17 @@ TEST_F(DosDrives, ResolvePathToHostPaths) {
     std::string host_path;
     const char* dos_name;
   } cases[] = {
-      {"C:\\WORK\\README.TXT", 0, c_ / "Work/readme.txt", "README.TXT"},
-      {"c:\\work\\readme.txt", 0, c_ / "Work/readme.txt", "README.TXT"},
-      {"README.TXT", 0, c_ / "Work/readme.txt", "README.TXT"},
-      {"README.TXT.", 0, c_ / "Work/readme.txt", "README.TXT"},
-      {"C:README.TXT", 0, c_ / "Work/readme.txt", "README.TXT"},
-      {"..\\NOTES.TXT", 0, c_ / "notes.txt", "NOTES.TXT"},
-      {"\\MYLONG~1.TXT", 0, c_ / "My Long Document.txt", "MYLONG~1.TXT"},
-      {"SUBFOL~1\\new.vqk", 0, c_ / "Work/Sub Folder/NEW.VQK", ""},  // missing: its DOS name
-      {"C:\\", 0, c_.Path(), ""},
-      {"SUBFOL~1\\..", 0, c_ / "Work", ""},
-      {"D:GAMES", 0, d_ / "games", "GAMES"},
+      {"C:\\WORK\\README.TXT", 0, c_.Path("Work/readme.txt"), "README.TXT"},
+      {"c:\\work\\readme.txt", 0, c_.Path("Work/readme.txt"), "README.TXT"},
+      {"README.TXT", 0, c_.Path("Work/readme.txt"), "README.TXT"},
+      {"README.TXT.", 0, c_.Path("Work/readme.txt"), "README.TXT"},
+      {"C:README.TXT", 0, c_.Path("Work/readme.txt"), "README.TXT"},
+      {"..\\NOTES.TXT", 0, c_.Path("notes.txt"), "NOTES.TXT"},
+      {"\\MYLONG~1.TXT", 0, c_.Path("My Long Document.txt"), "MYLONG~1.TXT"},
+      {"SUBFOL~1\\new.vqk", 0, c_.Path("Work/Sub Folder/NEW.VQK"), ""},  // missing: its DOS name
+      {"C:\\", 0, c_.Root(), ""},
+      {"SUBFOL~1\\..", 0, c_.Path("Work"), ""},
+      {"D:GAMES", 0, d_.Path("games"), "GAMES"},
       {"\\NOPE\\X.TXT", 3, "", ""},
       {"Q:\\X.TXT", 3, "", ""},
       {"A:\\X.TXT", 152, "", ""},

@@ -17,17 +17,17 @@ namespace {
 class DosFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_.File("data.txt", "abc");
-    root_.Folder("Sub");
-    chmod(root_.File("locked.txt").c_str(), 0444);
+    root_.AddFile("data.txt", "abc");
+    root_.AddFolder("Sub");
+    chmod(root_.AddFile("locked.txt").c_str(), 0444);
     dos::SetCriticalErrorHook(FailingCriticalErrorHook);
-    dos::InitDrives("C=" + root_.Path() + ";A=");
+    dos::InitDrives("C=" + root_.Root() + ";A=");
   }
   void TearDown() override { dos::SetCriticalErrorHook(nullptr); }
 
   // The lines of a file with the given content, read up to the end.
   std::vector<std::string> Lines(const std::string& content, std::size_t max_length = 79) {
-    root_.File("lines.txt", content);
+    root_.AddFile("lines.txt", content);
     dos::TextFile file;
     EXPECT_EQ(dos::TextOpen(file, "LINES.TXT"), 0);
     std::vector<std::string> lines;
@@ -81,11 +81,11 @@ TEST_F(DosFiles, OpenAnswersDosErrors) {
 // DOS (the file picker hands back a file without extension so); '/' and '\'
 // both separate directories.
 TEST_F(DosFiles, NamesWithAClosingDotAndSlashes) {
-  root_.File("readme", "no extension");
-  root_.File(".bashrc", "a dotfile");  // BASHRC~1
-  root_.File("a.b", "one dot");
-  root_.Folder("Sub/deep");
-  root_.File("Sub/deep/notes.txt", "deep down");
+  root_.AddFile("readme", "no extension");
+  root_.AddFile(".bashrc", "a dotfile");  // BASHRC~1
+  root_.AddFile("a.b", "one dot");
+  root_.AddFolder("Sub/deep");
+  root_.AddFile("Sub/deep/notes.txt", "deep down");
   struct Case {
     const char* name;
     const char* host;  // what it resolves to, below the drive's folder
@@ -103,7 +103,7 @@ TEST_F(DosFiles, NamesWithAClosingDotAndSlashes) {
     SCOPED_TRACE(c.name);
     std::string host;
     ASSERT_EQ(dos::ResolvePath(c.name, host), 0);
-    EXPECT_EQ(host, root_ / c.host);
+    EXPECT_EQ(host, root_.Path(c.host));
     int handle = -1;
     ASSERT_EQ(dos::OpenFile(c.name, dos::kOpenReadWrite, handle), 0);
     dos::CloseFile(handle);
@@ -114,7 +114,7 @@ TEST_F(DosFiles, NamesWithAClosingDotAndSlashes) {
   // A new name with its closing dot creates the name without it.
   std::string host;
   ASSERT_EQ(dos::ResolvePath("NEW.", host), 0);
-  EXPECT_EQ(host, root_ / "NEW");
+  EXPECT_EQ(host, root_.Path("NEW"));
   // Into a directory named with its dot, and back out.
   ASSERT_EQ(dos::ChangeDirectory("SUB.\\DEEP."), 0);
   std::string current;
@@ -125,7 +125,7 @@ TEST_F(DosFiles, NamesWithAClosingDotAndSlashes) {
   int handle = -1;
   EXPECT_EQ(dos::OpenFile("README..", dos::kOpenRead, handle), 2);
   EXPECT_EQ(dos::ResolvePath("SUB\\..", host), 0);
-  EXPECT_EQ(host, root_.Path());
+  EXPECT_EQ(host, root_.Root());
 }
 
 TEST_F(DosFiles, OpenedForWritingWritesTheHostFile) {
@@ -142,13 +142,13 @@ TEST_F(DosFiles, OpenedForWritingWritesTheHostFile) {
 }
 
 TEST_F(DosFiles, DeleteFile) {
-  root_.File("gone.txt");
+  root_.AddFile("gone.txt");
   EXPECT_EQ(dos::DeleteFile("GONE.TXT"), 0);
-  EXPECT_NE(access((root_ / "gone.txt").c_str(), F_OK), 0);
+  EXPECT_NE(access(root_.Path("gone.txt").c_str(), F_OK), 0);
   EXPECT_EQ(dos::DeleteFile("GONE.TXT"), 2);
   EXPECT_EQ(dos::DeleteFile("SUB"), 5);
   EXPECT_EQ(dos::DeleteFile("LOCKED.TXT"), 5);
-  EXPECT_EQ(access((root_ / "locked.txt").c_str(), F_OK), 0);
+  EXPECT_EQ(access(root_.Path("locked.txt").c_str(), F_OK), 0);
   EXPECT_EQ(dos::DeleteFile("NOPE\\X.TXT"), 3);
   EXPECT_EQ(dos::DeleteFile("*.TXT"), 2);
   EXPECT_EQ(dos::DeleteFile("A:\\X.TXT"), 152);
@@ -183,7 +183,7 @@ TEST_F(DosFiles, LongLinesAreCutAndTheirRestSkipped) {
 }
 
 TEST_F(DosFiles, ReadingPastTheEndAndClosedFiles) {
-  root_.File("one.txt", "only");
+  root_.AddFile("one.txt", "only");
   dos::TextFile file;
   ASSERT_EQ(dos::TextOpen(file, "ONE.TXT"), 0);
   std::string line;

@@ -62,24 +62,24 @@ class DosListing : public ::testing::Test {
  protected:
   void SetUp() override {
     // Every kind of entry, files and folders mixed in the folder's order.
-    root_.File("readme.txt", "hello");
-    root_.Folder("Sub");
-    root_.File("Sub/inner.txt", "inner text");
-    root_.File("My Long Document.txt", std::string(300, 'x'));
-    root_.Folder(".config");
-    root_.File(".hidden");
-    root_.Folder("Zeta.dir");
-    root_.File("notes.TXT", "n");
-    chmod(root_.File("locked.txt", "ro").c_str(), 0444);
-    mkfifo((root_ / "pipe").c_str(), 0644);
-    symlink("nowhere", (root_ / "broken").c_str());
-    symlink("Sub", (root_ / "linked").c_str());
-    symlink("readme.txt", (root_ / "alias.txt").c_str());
-    for (int i = 0; i < 30; ++i) root_.File("f" + std::to_string(i) + ".dat", std::string(i, 'd'));
-    TempFolder::SetLocalTime(root_ / "readme.txt", 1999, 12, 31, 23, 59, 58);
-    TempFolder::SetLocalTime(root_ / "Sub", 2004, 6, 1, 8, 30, 0);
+    root_.AddFile("readme.txt", "hello");
+    root_.AddFolder("Sub");
+    root_.AddFile("Sub/inner.txt", "inner text");
+    root_.AddFile("My Long Document.txt", std::string(300, 'x'));
+    root_.AddFolder(".config");
+    root_.AddFile(".hidden");
+    root_.AddFolder("Zeta.dir");
+    root_.AddFile("notes.TXT", "n");
+    chmod(root_.AddFile("locked.txt", "ro").c_str(), 0444);
+    mkfifo(root_.Path("pipe").c_str(), 0644);
+    symlink("nowhere", root_.Path("broken").c_str());
+    symlink("Sub", root_.Path("linked").c_str());
+    symlink("readme.txt", root_.Path("alias.txt").c_str());
+    for (int i = 0; i < 30; ++i) root_.AddFile("f" + std::to_string(i) + ".dat", std::string(i, 'd'));
+    SetLocalTime(root_.Path("readme.txt"), 1999, 12, 31, 23, 59, 58);
+    SetLocalTime(root_.Path("Sub"), 2004, 6, 1, 8, 30, 0);
     dos::SetCriticalErrorHook(FailingCriticalErrorHook);
-    dos::InitDrives("C=" + root_.Path() + ";A=");
+    dos::InitDrives("C=" + root_.Root() + ";A=");
   }
   void TearDown() override { dos::SetCriticalErrorHook(nullptr); }
 

@@ -15,9 +15,9 @@ namespace {
 
 std::map<std::string, std::string> DosNamesOf(const std::vector<std::string>& host_names) {
   TempFolder folder;
-  for (const std::string& name : host_names) folder.File(name);
+  for (const std::string& name : host_names) folder.AddFile(name);
   std::vector<dos::NameEntry> entries;
-  EXPECT_TRUE(dos::MapFolder(folder.Path(), entries));
+  EXPECT_TRUE(dos::MapFolder(folder.Root(), entries));
   std::map<std::string, std::string> names;
   for (const dos::NameEntry& entry : entries) names[entry.host_name] = entry.dos_name;
   return names;
@@ -92,9 +92,9 @@ TEST(DosNames, EveryNameOfAFolderIsUnique) {
 
 TEST(DosNames, HostNameFoundBackCaseInsensitively) {
   TempFolder folder;
-  folder.File("My Long Document.txt");
-  folder.File("readme.txt");
-  folder.File("README.TXT");
+  folder.AddFile("My Long Document.txt");
+  folder.AddFile("readme.txt");
+  folder.AddFile("README.TXT");
   struct Case {
     const char* dos_name;
     const char* host_name;  // nullptr: none
@@ -109,14 +109,14 @@ TEST(DosNames, HostNameFoundBackCaseInsensitively) {
   };
   for (const Case& c : cases) {
     std::string host;
-    bool found = dos::FindHostName(folder.Path(), c.dos_name, host);
+    bool found = dos::FindHostName(folder.Root(), c.dos_name, host);
     EXPECT_EQ(found, c.host_name != nullptr) << c.dos_name;
     if (found && c.host_name != nullptr) {
       EXPECT_EQ(host, c.host_name) << c.dos_name;
     }
   }
   std::string host;
-  EXPECT_FALSE(dos::FindHostName(folder / "missing", "README.TXT", host));
+  EXPECT_FALSE(dos::FindHostName(folder.Path("missing"), "README.TXT", host));
 }
 
 }  // namespace

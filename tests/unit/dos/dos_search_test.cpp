@@ -43,18 +43,18 @@ std::map<std::string, int> ByName(const std::vector<Found>& found) {
 class DosSearch : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_.File("readme.txt", "hello");
-    root_.File("My Long Document.txt");
-    root_.File(".hidden");
-    root_.Folder("Sub");
-    root_.File("Sub/inner.txt");
-    root_.Folder(".config");
-    mkfifo((root_ / "pipe").c_str(), 0644);
-    symlink("nowhere", (root_ / "broken").c_str());
-    symlink("Sub", (root_ / "linked").c_str());
-    symlink("readme.txt", (root_ / "alias.txt").c_str());
+    root_.AddFile("readme.txt", "hello");
+    root_.AddFile("My Long Document.txt");
+    root_.AddFile(".hidden");
+    root_.AddFolder("Sub");
+    root_.AddFile("Sub/inner.txt");
+    root_.AddFolder(".config");
+    mkfifo(root_.Path("pipe").c_str(), 0644);
+    symlink("nowhere", root_.Path("broken").c_str());
+    symlink("Sub", root_.Path("linked").c_str());
+    symlink("readme.txt", root_.Path("alias.txt").c_str());
     dos::SetCriticalErrorHook(FailingCriticalErrorHook);
-    dos::InitDrives("C=" + root_.Path() + ";A=");
+    dos::InitDrives("C=" + root_.Root() + ";A=");
   }
   void TearDown() override { dos::SetCriticalErrorHook(nullptr); }
 
@@ -90,7 +90,7 @@ TEST_F(DosSearch, HiddenSystemAndDirectoriesOnlyWithTheirBits) {
   ASSERT_FALSE(all.empty());
   EXPECT_EQ(all[0].attr, dos::kVolumeLabel);
   // The folder's own name, qdos-XXXXXX, in 8.3 form: its first 8 characters.
-  std::string label = root_.Path().substr(5, 8);
+  std::string label = root_.Root().substr(5, 8);
   for (char& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   EXPECT_EQ(all[0].name, label);
   EXPECT_EQ(all.size(), 9u);
@@ -116,12 +116,12 @@ TEST_F(DosSearch, DotsFirstInSubdirectoriesOnly) {
 }
 
 TEST_F(DosSearch, SizeDateAndTime) {
-  std::string file = root_.File("sized.dat", std::string(1234, 'x'));
-  TempFolder::SetLocalTime(file, 1990, 3, 5, 14, 7, 31);
-  std::string old_file = root_.File("old.dat");
-  TempFolder::SetTime(old_file, 0);  // 1970: before any DOS date
-  std::string late_file = root_.File("late.dat");
-  TempFolder::SetLocalTime(late_file, 2200, 6, 1, 12, 0, 0);
+  std::string file = root_.AddFile("sized.dat", std::string(1234, 'x'));
+  SetLocalTime(file, 1990, 3, 5, 14, 7, 31);
+  std::string old_file = root_.AddFile("old.dat");
+  SetTime(old_file, 0);  // 1970: before any DOS date
+  std::string late_file = root_.AddFile("late.dat");
+  SetLocalTime(late_file, 2200, 6, 1, 12, 0, 0);
 
   struct Case {
     const char* mask;
@@ -143,7 +143,7 @@ TEST_F(DosSearch, SizeDateAndTime) {
 }
 
 TEST_F(DosSearch, ReadOnlyBitAlsoForTheSuperuser) {
-  std::string file = root_.File("locked.txt");
+  std::string file = root_.AddFile("locked.txt");
   chmod(file.c_str(), 0444);
   dos::SearchRecord record;
   ASSERT_EQ(dos::FindFirst("LOCKED.TXT", 0, record), 0);

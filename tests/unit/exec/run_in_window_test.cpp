@@ -151,7 +151,7 @@ TEST_F(RunInWindowTest, RedirectedOutputStaysInItsFile) {
   platform::dos::InitDrives();
   platform::SetCursor(0, 0);
   EXPECT_EQ(RunInWindow("printf hidden > OUT.TXT", true, 2, 21, 79, 24, 0x07), 0);
-  EXPECT_EQ(folder.Read("OUT.TXT"), "hidden");
+  EXPECT_EQ(folder.ReadFile("OUT.TXT"), "hidden");
   EXPECT_TRUE(testing_screen::OutsideUntouched(0, 0, -1, -1)) << "nothing drawn";
 
   EXPECT_EQ(RunInWindow("printf shown", true, 2, 21, 79, 24, 0x07), 0);

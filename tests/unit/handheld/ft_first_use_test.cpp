@@ -28,8 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ft_child.h"
 #include "host_files.h"
 #include "store_folder.h"
+#include "temp_folder.h"
 #include "unprivileged.h"
 
 namespace {
@@ -38,24 +40,13 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-// A variable of the child's environment: a value, or nullopt to unset it.
-using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
-struct Seen {
-  int exit_code = -1;
-  std::string out;  // on a terminal: the standard output and the standard error as the terminal got them
-  std::string err;
-  milliseconds first_err_after{-1};  // from the start to the first byte on the standard error
-};
-
-int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+using Env = ft_child::Env;
+using Seen = ft_child::Outcome;
+using ft_child::ExitCodeOf;
 
 class FtFirstUseTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ft-first-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = fs::canonical(pattern);
     pc_ = root_ / "pc";
     work_ = pc_ / "work";
     store_ = root_ / "store";
@@ -67,79 +58,22 @@ class FtFirstUseTest : public testing::Test {
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
   }
 
-  // In the child: ft's settings cleared, C: over the pc folder, the store
-  // and the home of the test, then env on top; the work folder current.
-  void ExecFt(const std::vector<std::string>& args, const Env& env) {
-    for (const char* name : {"FT_PORT", "FT_DIR", "FT_TIMEOUT", "FT_OVERWRITE", "FT_STORE_LIMIT", "FT_DELAY_MS",
-                             "XDG_DATA_HOME"}) {
-      unsetenv(name);
-    }
-    setenv("QUORVEL_DRIVES", ("C=" + pc_.string()).c_str(), 1);
-    setenv("FT_STORE", store_.c_str(), 1);
-    setenv("HOME", home_.c_str(), 1);
-    for (const auto& [name, value] : env) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-    std::vector<char*> argv = {const_cast<char*>(ft_.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    if (chdir(work_.c_str()) != 0) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
+  // C: over the pc folder, the store and the home of the test, then env on
+  // top; the work folder current.
+  Env FullEnv(const Env& env) const {
+    Env full = {{"QUORVEL_DRIVES", "C=" + pc_.string()}, {"FT_STORE", store_.string()}, {"HOME", home_.string()}};
+    full.insert(full.end(), env.begin(), env.end());
+    return full;
+  }
+  [[noreturn]] void ExecFt(const std::vector<std::string>& args, const Env& env) {
+    ft_child::Exec(args, work_.string(), FullEnv(env));
   }
 
   // ft with its outputs on two pipes and no terminal: its input is /dev/null.
   Seen Ft(const std::vector<std::string>& args, const Env& env = {}) {
-    Seen seen;
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return seen;
-    auto started = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null = open("/dev/null", O_RDONLY);
-      dup2(null, 0);
-      dup2(out[1], 1);
-      dup2(err[1], 2);
-      ExecFt(args, env);
-    }
-    close(out[1]);
-    close(err[1]);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&seen.out, &seen.err};
-    auto deadline = started + std::chrono::seconds(20);
-    for (int open_pipes = 2; open_pipes > 0 && Clock::now() < deadline;) {
-      if (poll(fds, 2, 100) <= 0) continue;
-      for (int i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-        char buffer[4096];
-        ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-        if (n > 0) {
-          if (i == 1 && seen.err.empty()) {
-            seen.first_err_after = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
-          }
-          sinks[i]->append(buffer, static_cast<std::size_t>(n));
-        } else {
-          close(fds[i].fd);
-          fds[i].fd = -1;
-          --open_pipes;
-        }
-      }
-    }
-    for (const pollfd& fd : fds) {
-      if (fd.fd >= 0) close(fd.fd);
-    }
-    kill(pid, SIGKILL);  // only one that outlived the deadline is still there
-    int status = 0;
-    waitpid(pid, &status, 0);
-    seen.exit_code = ExitCodeOf(status);
-    return seen;
+    return ft_child::Run(args, work_.string(), FullEnv(env), std::chrono::seconds(20));
   }
 
   // ft on a terminal of its own: everything it writes, in the order it came.
@@ -175,14 +109,9 @@ class FtFirstUseTest : public testing::Test {
 
   // A simulated handheld on a socket, ended with the test.
   pid_t Serve(const std::string& socket, const Env& env = {}) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      ExecFt({"--serve", "unix:" + socket}, env);
-    }
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t pid = ft_child::Start({"--serve", "unix:" + socket}, work_.string(), FullEnv(env), null, null);
+    close(null);
     for (int i = 0; i < 500 && !fs::exists(socket); ++i) usleep(10000);
     return pid;
   }
@@ -205,8 +134,9 @@ class FtFirstUseTest : public testing::Test {
     }
   }
 
-  const std::string ft_ = QUORVEL_BINARY_DIR "/ft";
-  fs::path root_, pc_, work_, store_, home_;
+  test_support::TempFolder folder_;
+  fs::path root_ = folder_.Root();
+  fs::path pc_, work_, store_, home_;
 };
 
 // A socket that takes connections and never answers: a handheld that is

@@ -23,9 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ft_child.h"
 #include "host_files.h"
 #include "pc_role.h"
 #include "socket_link.h"
+#include "temp_folder.h"
 #include "unprivileged.h"
 
 namespace {
@@ -80,9 +82,6 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
 class HandheldTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ft-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = fs::canonical(pattern);
     pc_ = root_ / "pc";
     work_ = pc_ / "work";
     store_ = root_ / "store";
@@ -90,7 +89,6 @@ class HandheldTest : public testing::Test {
     fs::create_directories(store_);
     ASSERT_TRUE(fs::exists(ft_)) << ft_ << " is not built";
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   using Env = std::vector<std::pair<std::string, std::string>>;
 
@@ -99,41 +97,33 @@ class HandheldTest : public testing::Test {
   // of env only; its output goes to files beside the folders.
   pid_t Start(const std::vector<std::string>& args, const fs::path& store = {}, const char* delay_ms = nullptr,
               const Env& env = {}) {
-    std::string drives = "C=" + pc_.string();
-    std::string store_path = (store.empty() ? store_ : store).string();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(ft_.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-      int out = open((root_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = open((root_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int in = open("/dev/null", O_RDONLY);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      for (const char* name : {"FT_PORT", "FT_DIR", "FT_TIMEOUT", "FT_OVERWRITE", "FT_STORE_LIMIT"}) unsetenv(name);
-      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-      setenv("QUORVEL_DRIVES", drives.c_str(), 1);
-      setenv("FT_STORE", store_path.c_str(), 1);
-      if (delay_ms != nullptr) {
-        setenv("FT_DELAY_MS", delay_ms, 1);
-      } else {
-        unsetenv("FT_DELAY_MS");
-      }
-      if (chdir(work_.c_str()) != 0) _exit(126);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    ft_child::Env full = {{"QUORVEL_DRIVES", "C=" + pc_.string()},
+                          {"FT_STORE", (store.empty() ? store_ : store).string()}};
+    for (const auto& [name, value] : env) full.emplace_back(name, value);
+    if (delay_ms != nullptr) full.emplace_back("FT_DELAY_MS", delay_ms);
+    int out = open((root_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int err = open((root_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pid_t pid = ft_child::Start(args, work_.string(), full, out, err);
+    close(out);
+    close(err);
+    if (pid > 0) running_.push_back(pid);
     return pid;
   }
+  // An ft that a failed test left running (a server) is ended with it.
+  void TearDown() override {
+    for (pid_t pid : running_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  void Reaped(pid_t pid) { std::erase(running_, pid); }
 
   FtRun Finish(pid_t pid) {
     FtRun run;
     int status = 0;
     waitpid(pid, &status, 0);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    Reaped(pid);
+    run.exit_code = ft_child::ExitCodeOf(status);
     run.out = ReadAll(root_ / "stdout");
     run.err = ReadAll(root_ / "stderr");
     return run;
@@ -152,8 +142,9 @@ class HandheldTest : public testing::Test {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
     }
+    Reaped(pid);
     FtRun run;
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.exit_code = ft_child::ExitCodeOf(status);
     run.out = ReadAll(root_ / "stdout");
     run.err = ReadAll(root_ / "stderr");
     return run;
@@ -163,7 +154,10 @@ class HandheldTest : public testing::Test {
   FtRun Run(const std::vector<std::string>& args, const Env& env) { return Finish(Start(args, {}, nullptr, env)); }
 
   const std::string ft_ = QUORVEL_BINARY_DIR "/ft";
-  fs::path root_, pc_, work_, store_;
+  test_support::TempFolder folder_;
+  fs::path root_ = folder_.Root();
+  fs::path pc_, work_, store_;
+  std::vector<pid_t> running_;  // started and not yet reaped
 };
 
 TEST_F(HandheldTest, TransmitCopiesThePcFileIntoTheStoreUnderItsDosName) {
@@ -842,9 +836,7 @@ TEST_F(HandheldTest, AnotherUserIsNotServedAndIsToldWhoseSocketItIs) {
   int refused = unprivileged::Run([&] {
     int err = open(err_file.c_str(), O_WRONLY | O_TRUNC);
     dup2(err, 2);
-    setenv("FT_PORT", ("unix:" + path).c_str(), 1);
-    unsetenv("FT_TIMEOUT");
-    execl(ft_.c_str(), ft_.c_str(), "/L", static_cast<char*>(nullptr));
+    ft_child::Exec({"/L"}, "", {{"FT_PORT", "unix:" + path}});
     return 127;
   });
   if (refused == unprivileged::kCannotDrop) GTEST_SKIP() << "no user nobody";
@@ -1055,12 +1047,8 @@ TEST_F(HandheldTest, OnATerminalTheQuestionTakesOneKey) {
       pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
       ASSERT_GE(pid, 0);
       if (pid == 0) {
-        for (const char* name : {"FT_PORT", "FT_DIR", "FT_TIMEOUT", "FT_OVERWRITE", "FT_STORE_LIMIT"}) unsetenv(name);
-        setenv("QUORVEL_DRIVES", ("C=" + pc_.string()).c_str(), 1);
-        setenv("FT_STORE", store_.c_str(), 1);
-        if (chdir(work_.c_str()) != 0) _exit(126);
-        execl(ft_.c_str(), ft_.c_str(), c.option, "NOTE.TXT", static_cast<char*>(nullptr));
-        _exit(127);
+        ft_child::Exec({c.option, "NOTE.TXT"}, work_.string(),
+                       {{"QUORVEL_DRIVES", "C=" + pc_.string()}, {"FT_STORE", store_.string()}});
       }
       std::string seen;
       bool answered = false;

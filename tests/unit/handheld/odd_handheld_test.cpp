@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -106,11 +107,11 @@ Bytes Joined(std::initializer_list<Bytes> parts) {
 // not stored, and the report says what to check.
 TEST(OddHandheld, ALinkLostAfterTheLastDataBlockSaysTheFileMayBeStored) {
   TempFolder pc;
-  const std::string file = pc.File("NOTE.TXT", "notes");
+  const std::string file = pc.AddFile("NOTE.TXT", "notes");
   const std::time_t when = 981'201'234;
   const struct timespec times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-  platform::dos::InitDrives("C=" + pc.Path());
+  platform::dos::InitDrives("C=" + pc.Root());
   handheld::DosStamp stamp = handheld::StampOf(when);
   const Bytes request = handheld::protocol::EncodeSendRequest("C:\\NOTE.TXT", {stamp.time, stamp.date, 5});
   const Bytes go_on = Gives(handheld::protocol::EncodeShortAnswer(handheld::protocol::kAnswerNone, 0x7000));
@@ -164,7 +165,7 @@ TEST(OddHandheld, AFetchedNameInCodePage437IsNamedInUtf8OnThePc) {
   handheld::ByteLink link(channel, handheld::SystemClock(), handheld::BlockPauses{});
   handheld::Handheld far_end{link, false, "a scripted handheld"};
   std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(pc.Path());
+  std::filesystem::current_path(pc.Root());
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   int code = handheld::ReceiveFile(far_end, handheld::Settings{}, name);
@@ -173,9 +174,9 @@ TEST(OddHandheld, AFetchedNameInCodePage437IsNamedInUtf8OnThePc) {
   std::filesystem::current_path(before);
   EXPECT_EQ(code, handheld::kExitOk) << err;
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(pc.Path())) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(pc.Root())) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"\u00C4\u00D6.TXT"});
-  std::ifstream in(pc.Path() + "/\u00C4\u00D6.TXT");
+  std::ifstream in(pc.Root() + "/\u00C4\u00D6.TXT");
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, "hello");
 }

@@ -18,12 +18,12 @@ namespace {
 
 TEST(WriteTargetTest, OnlyAFileOfThatVeryNameIsReplaced) {
   TempFolder folder;
-  folder.File("My Long Thesis.txt", "thesis");  // answers to MYLONG~1.TXT
-  folder.File("readme.txt", "readme");
-  folder.File("README.TXT", "second readme");  // a case-variant: README~1.TXT
-  folder.File("locked.txt", "read-only");
-  chmod((folder / "locked.txt").c_str(), 0444);
-  folder.Folder("SUB.TXT");
+  folder.AddFile("My Long Thesis.txt", "thesis");  // answers to MYLONG~1.TXT
+  folder.AddFile("readme.txt", "readme");
+  folder.AddFile("README.TXT", "second readme");  // a case-variant: README~1.TXT
+  folder.AddFile("locked.txt", "read-only");
+  chmod(folder.Path("locked.txt").c_str(), 0444);
+  folder.AddFolder("SUB.TXT");
   struct Case {
     const char* dos_name;
     int error;
@@ -42,7 +42,7 @@ TEST(WriteTargetTest, OnlyAFileOfThatVeryNameIsReplaced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dos_name);
     handheld::WriteTarget target;
-    ASSERT_EQ(handheld::ResolveWriteTarget(folder.Path(), c.dos_name, target), c.error);
+    ASSERT_EQ(handheld::ResolveWriteTarget(folder.Root(), c.dos_name, target), c.error);
     if (c.error != 0) continue;
     EXPECT_EQ(target.host_name, c.host_name);
     EXPECT_EQ(target.replaces, c.replaces);
@@ -73,22 +73,22 @@ TEST(WriteTargetTest, TemporaryNamesCarryTheWritersPid) {
 TEST(WriteTargetTest, AFinishedWriteNeverTakesANameThatAppearedMeanwhile) {
   TempFolder folder;
   handheld::WriteTarget target;
-  ASSERT_EQ(handheld::ResolveWriteTarget(folder.Path(), "LATE.TXT", target), 0);
+  ASSERT_EQ(handheld::ResolveWriteTarget(folder.Root(), "LATE.TXT", target), 0);
   handheld::SafeWrite write;
   std::string error;
-  ASSERT_TRUE(handheld::BeginSafeWrite(folder.Path(), target, write, error)) << error;
+  ASSERT_TRUE(handheld::BeginSafeWrite(folder.Root(), target, write, error)) << error;
   ASSERT_TRUE(handheld::WriteBytes(write, "new", 3, error)) << error;
-  folder.File("LATE.TXT", "made while the write ran");
+  folder.AddFile("LATE.TXT", "made while the write ran");
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   EXPECT_FALSE(handheld::FinishSafeWrite(write, now, error));
-  std::ifstream in(folder / "LATE.TXT");
+  std::ifstream in(folder.Path("LATE.TXT"));
   std::string content;
   std::getline(in, content);
   EXPECT_EQ(content, "made while the write ran");
   EXPECT_TRUE(write.temporary.empty());
   int left = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) left += entry.is_regular_file();
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Root())) left += entry.is_regular_file();
   EXPECT_EQ(left, 1) << "the temporary file is gone";
 }
 

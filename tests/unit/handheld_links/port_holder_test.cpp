@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "temp_folder.h"
 
 namespace handheld {
 namespace {
@@ -18,19 +18,11 @@ namespace {
 // with its comm file.
 class FakeProc {
  public:
-  FakeProc() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-proc-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-  }
-  ~FakeProc() { std::filesystem::remove_all(root_); }
-  void Add(const std::string& folder, const std::string& comm) {
-    std::filesystem::create_directories(root_ + "/" + folder);
-    std::ofstream(root_ + "/" + folder + "/comm") << comm;
-  }
-  const std::string& root() const { return root_; }
+  void Add(const std::string& folder, const std::string& comm) { folder_.AddFile(folder + "/comm", comm); }
+  const std::string& root() const { return folder_.Root(); }
 
  private:
-  std::string root_;
+  test_support::TempFolder folder_;
 };
 
 TEST(PortHolderTest, AProgramRunsWhenAProcessFolderNamesItExactly) {

@@ -25,6 +25,7 @@
 #include "pins_link.h"
 #include "simulated_wires.h"
 #include "system_calls.h"
+#include "temp_folder.h"
 
 namespace probe_test {
 
@@ -35,14 +36,9 @@ namespace fs = std::filesystem;
 class FixtureTree {
  public:
   FixtureTree() {
-    std::string pattern = (fs::temp_directory_path() / "quorvel-probe-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
     // Open to all, so that a test run as the user nobody sees the tree.
     chmod(root_.c_str(), 0755);
   }
-  ~FixtureTree() { fs::remove_all(root_); }
-  FixtureTree(const FixtureTree&) = delete;
-  FixtureTree& operator=(const FixtureTree&) = delete;
 
   const std::string& root() const { return root_; }
   // path as the PC names it, e.g. "/dev/parport0".
@@ -75,7 +71,8 @@ class FixtureTree {
   }
 
  private:
-  std::string root_;
+  test_support::TempFolder folder_;
+  const std::string& root_ = folder_.Root();
 };
 
 // Open and close are the host's, so that a fixture file's existence and

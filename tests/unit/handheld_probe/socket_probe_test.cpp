@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ft_child.h"
 #include "port_probe.h"
 #include "probe_fixture.h"
 #include "unix_socket.h"
@@ -27,20 +28,7 @@ using probe_test::FixtureTree;
 // The built ft with arguments, its standard output into out_fd (when
 // given); the store of a simulated handheld in the fixture.
 pid_t StartFt(const std::vector<std::string>& args, const std::string& store, int out_fd = -1) {
-  std::string program = QUORVEL_BINARY_DIR "/ft";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (out_fd >= 0) dup2(out_fd, 1);
-    setenv("FT_STORE", store.c_str(), 1);
-    unsetenv("FT_PORT");
-    std::vector<char*> argv = {program.data()};
-    std::vector<std::string> owned = args;
-    for (std::string& arg : owned) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  return pid;
+  return ft_child::Start(args, "", {{"FT_STORE", store}}, out_fd);
 }
 
 // ft --serve on path, until the scope ends.

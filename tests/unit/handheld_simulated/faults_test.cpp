@@ -1,9 +1,8 @@
 // A damaged cable between the PC role and the simulated handheld: a byte
 // flipped, a byte lost, or one end falling silent, on either side. Each
 // ends in a clear error within the timeout, with no partial file on either
-// side and both ends free again (no hang).
-
-#include <sys/socket.h>
+// side and both ends free again (no hang). The cable is a wire in memory
+// whose clock moves only while both ends wait.
 
 #include <chrono>
 #include <thread>
@@ -13,15 +12,14 @@
 #include "block_rules.h"
 #include "dos_temp_folder.h"
 #include "fault_injector.h"
+#include "memory_wire.h"
 #include "pc_role.h"
 #include "role_test_support.h"
 #include "simulated_handheld.h"
-#include "socket_link.h"
 
 namespace {
 
 using namespace handheld;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kTimeout{300};
 
@@ -55,32 +53,29 @@ TEST(FaultsTest, EveryFaultEndsInAClearErrorAndLeavesNoPartialFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder store;
-    store.File("STORED.TXT", std::string(1000, 's'));
-    int fds[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    store.AddFile("STORED.TXT", std::string(1000, 's'));
+    test_support::MemoryWire wire(kTimeout);
 
-    SocketChannel handheld_channel(fds[1], SystemClock(), kTimeout);
-    FaultyChannel handheld_faulty(handheld_channel, c.handheld_side ? c.fault : Fault::kNone, c.at);
-    ByteLink handheld_link(handheld_faulty, SystemClock(), BlockPauses{});
-    simulated::StoreDrive drive(store.Path(), std::nullopt);
+    FaultyChannel handheld_faulty(wire.handheld(), c.handheld_side ? c.fault : Fault::kNone, c.at);
+    ByteLink handheld_link(handheld_faulty, wire.clock(), BlockPauses{});
+    simulated::StoreDrive drive(store.Root(), std::nullopt);
     std::thread server([&] { simulated::ServeUntilClosed(handheld_link, drive); });
 
     MemoryTarget target;
     protocol::Result result;
-    auto started = Clock::now();
     {
-      SocketChannel pc_channel(fds[0], SystemClock(), kTimeout);
-      FaultyChannel pc_faulty(pc_channel, c.handheld_side ? Fault::kNone : c.fault, c.at);
-      ByteLink pc_link(pc_faulty, SystemClock(), BlockPauses{});
+      FaultyChannel pc_faulty(wire.pc(), c.handheld_side ? Fault::kNone : c.fault, c.at);
+      ByteLink pc_link(pc_faulty, wire.clock(), BlockPauses{});
       if (c.fetch) {
         result = protocol::FetchFile(pc_link, "C:\\STORED.TXT", target, nullptr);
       } else {
         MemorySource source(std::string(1000, 'n'));
         result = protocol::SendFile(pc_link, "C:\\NEW.TXT", {0, 0x21, 1000}, source, [] { return true; }, nullptr);
       }
-    }  // the PC's end closes
+    }
+    wire.pc().Close();
     server.join();
-    auto took = Clock::now() - started;
+    auto took = wire.Elapsed();
 
     EXPECT_FALSE(result.ok());
     bool clear = result.outcome == protocol::Outcome::kUnexpectedAnswer ||
@@ -91,7 +86,7 @@ TEST(FaultsTest, EveryFaultEndsInAClearErrorAndLeavesNoPartialFile) {
     EXPECT_LT(took, std::chrono::seconds(3));
     EXPECT_FALSE(target.finished);
     EXPECT_EQ(target.bytes, "");
-    EXPECT_EQ(NamesIn(store.Path()), std::set<std::string>{"STORED.TXT"});
+    EXPECT_EQ(NamesIn(store.Root()), std::set<std::string>{"STORED.TXT"});
   }
 }
 

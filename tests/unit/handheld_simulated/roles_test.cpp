@@ -1,6 +1,7 @@
 // The PC role against the handheld role over the in-process link, the
 // handheld serving a store folder as drive C:.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -36,7 +37,7 @@ std::string Pattern(std::size_t length) {
 class RolesTest : public testing::Test {
  protected:
   void Open(std::optional<std::uint64_t> limit = std::nullopt) {
-    handheld_.emplace(store_.Path(), limit, std::chrono::seconds(5));
+    handheld_.emplace(store_.Root(), limit, std::chrono::seconds(5));
   }
   Link& link() { return handheld_->link(); }
 
@@ -54,12 +55,12 @@ class RolesTest : public testing::Test {
 };
 
 TEST_F(RolesTest, ListGivesTheMatchingNamesOfAFolder) {
-  store_.File("b.txt", "b");
-  store_.File("A.TXT", "a");
-  store_.File("c.doc", "c");
-  store_.File(".ft-1-abcdef", "a temporary file");
-  store_.Folder("SUB");
-  store_.File("SUB/INNER.TXT", "i");
+  store_.AddFile("b.txt", "b");
+  store_.AddFile("A.TXT", "a");
+  store_.AddFile("c.doc", "c");
+  store_.AddFile(".ft-1-abcdef", "a temporary file");
+  store_.AddFolder("SUB");
+  store_.AddFile("SUB/INNER.TXT", "i");
   Open();
   struct Case {
     const char* pattern;
@@ -84,10 +85,10 @@ TEST_F(RolesTest, ListGivesTheMatchingNamesOfAFolder) {
 
 TEST_F(RolesTest, FetchCarriesTheBytesDateAndTime) {
   const std::time_t stored_at = 1'234'567'890;
-  std::string path = store_.File("NOTES.TXT", Pattern(100'000));
+  std::string path = store_.AddFile("NOTES.TXT", Pattern(100'000));
   struct timespec times[2] = {{stored_at, 0}, {stored_at, 0}};
   utimensat(AT_FDCWD, path.c_str(), times, 0);
-  store_.File("EMPTY.TXT", "");
+  store_.AddFile("EMPTY.TXT", "");
   Open();
 
   MemoryTarget target;
@@ -120,36 +121,36 @@ TEST_F(RolesTest, SendStoresTheBytesWithTheirDateAndTime) {
   Open();
   DosStamp stamp = StampOf(981'201'234);
   ASSERT_TRUE(Send("C:\\SENT.TXT", Pattern(70'000), false, stamp.time, stamp.date).ok());
-  EXPECT_EQ(ReadAll(store_ / "SENT.TXT"), Pattern(70'000));
+  EXPECT_EQ(ReadAll(store_.Path("SENT.TXT")), Pattern(70'000));
   struct stat info {};
-  ASSERT_EQ(stat((store_ / "SENT.TXT").c_str(), &info), 0);
+  ASSERT_EQ(stat(store_.Path("SENT.TXT").c_str(), &info), 0);
   EXPECT_EQ(info.st_mtime, 981'201'234);
   EXPECT_EQ(asked_, 0);
 
   ASSERT_TRUE(Send("C:\\EMPTY.TXT", "").ok());
-  EXPECT_EQ(ReadAll(store_ / "EMPTY.TXT"), "");
-  EXPECT_EQ(NamesIn(store_.Path()), (std::set<std::string>{"SENT.TXT", "EMPTY.TXT"}));
+  EXPECT_EQ(ReadAll(store_.Path("EMPTY.TXT")), "");
+  EXPECT_EQ(NamesIn(store_.Root()), (std::set<std::string>{"SENT.TXT", "EMPTY.TXT"}));
 }
 
 TEST_F(RolesTest, AnExistingFileIsReplacedOnlyWhenTheAnswerIsYes) {
-  store_.File("KEEP.TXT", "stored");
+  store_.AddFile("KEEP.TXT", "stored");
   Open();
   EXPECT_EQ(Send("C:\\KEEP.TXT", "new", false).outcome, Outcome::kDeclined);
   EXPECT_EQ(asked_, 1);
-  EXPECT_EQ(ReadAll(store_ / "KEEP.TXT"), "stored");
+  EXPECT_EQ(ReadAll(store_.Path("KEEP.TXT")), "stored");
   ASSERT_TRUE(Send("C:\\keep.txt", "new", true).ok());
   EXPECT_EQ(asked_, 1);
-  EXPECT_EQ(ReadAll(store_ / "KEEP.TXT"), "new");
-  EXPECT_EQ(NamesIn(store_.Path()), std::set<std::string>{"KEEP.TXT"});
+  EXPECT_EQ(ReadAll(store_.Path("KEEP.TXT")), "new");
+  EXPECT_EQ(NamesIn(store_.Root()), std::set<std::string>{"KEEP.TXT"});
 }
 
 // 10h before any data for a path the handheld cannot take; a final answer
 // other than 20h for a missing folder or a full disk, with nothing left.
 TEST_F(RolesTest, RefusedDestinationsLeaveNothing) {
-  store_.File("READONLY.TXT", "kept");
-  chmod((store_ / "READONLY.TXT").c_str(), 0444);
-  store_.Folder("DIR.TXT");
-  store_.File("USED.BIN", std::string(596, 'u'));  // 600 bytes used with READONLY.TXT
+  store_.AddFile("READONLY.TXT", "kept");
+  chmod(store_.Path("READONLY.TXT").c_str(), 0444);
+  store_.AddFolder("DIR.TXT");
+  store_.AddFile("USED.BIN", std::string(596, 'u'));  // 600 bytes used with READONLY.TXT
   Open(1000);
   struct Case {
     const char* path;
@@ -173,22 +174,22 @@ TEST_F(RolesTest, RefusedDestinationsLeaveNothing) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(Send(c.path, std::string(c.length, 'x'), true).outcome, c.outcome);
   }
-  EXPECT_EQ(NamesIn(store_.Path()), (std::set<std::string>{"READONLY.TXT", "DIR.TXT", "USED.BIN", "FITS.TXT"}));
-  EXPECT_EQ(ReadAll(store_ / "READONLY.TXT"), "kept");
+  EXPECT_EQ(NamesIn(store_.Root()), (std::set<std::string>{"READONLY.TXT", "DIR.TXT", "USED.BIN", "FITS.TXT"}));
+  EXPECT_EQ(ReadAll(store_.Path("READONLY.TXT")), "kept");
 }
 
 TEST_F(RolesTest, ThirtyTwoMebibytesGoBothWaysByteForByte) {
   const std::string data = Pattern(protocol::kMaxFileLength);
   Open();
   ASSERT_TRUE(Send("C:\\BIG.BIN", data).ok());
-  EXPECT_TRUE(ReadAll(store_ / "BIG.BIN") == data);
+  EXPECT_TRUE(ReadAll(store_.Path("BIG.BIN")) == data);
   MemoryTarget target;
   ASSERT_TRUE(protocol::FetchFile(link(), "C:\\BIG.BIN", target, nullptr).ok());
   EXPECT_EQ(target.bytes.size(), data.size());
   EXPECT_TRUE(target.bytes == data);
   // One byte more is refused before anything is sent.
   EXPECT_EQ(Send("C:\\HUGE.BIN", data + "x").outcome, Outcome::kTooLarge);
-  EXPECT_EQ(NamesIn(store_.Path()), std::set<std::string>{"BIG.BIN"});
+  EXPECT_EQ(NamesIn(store_.Root()), std::set<std::string>{"BIG.BIN"});
 }
 
 }  // namespace

@@ -162,10 +162,10 @@ TEST_F(InterpreterTest, Redirections) {
     EXPECT_EQ(outcome.output, c.output);
     EXPECT_EQ(outcome.ExitCode(), c.exit_code);
     if (*c.file != '\0') {
-      EXPECT_EQ(folder.Read("work/" + std::string(c.file)), c.contents);
+      EXPECT_EQ(folder.ReadFile("work/" + std::string(c.file)), c.contents);
     }
   }
-  EXPECT_EQ(folder.Read("target.txt"), "kept");
+  EXPECT_EQ(folder.ReadFile("target.txt"), "kept");
   EXPECT_FALSE(std::filesystem::exists(folder.Path("nowhere.txt"))) << "a dangling link is not followed either";
 }
 

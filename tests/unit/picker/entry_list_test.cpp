@@ -33,7 +33,7 @@ class EntryList : public ::testing::Test {
   void SetUp() override {
     platform::SetHeapBudget(platform::HeapUsed() + 640 * 1024);
     dos::SetCriticalErrorHook(FailingCriticalErrorHook);
-    dos::InitDrives("C=" + root_.Path() + ";A=");
+    dos::InitDrives("C=" + root_.Root() + ";A=");
   }
   void TearDown() override {
     picker::FreeEntryTable();
@@ -65,13 +65,13 @@ class EntryList : public ::testing::Test {
 };
 
 TEST_F(EntryList, ItemTextPositions) {
-  std::string file = root_.File("report.txt", std::string(1234, 'r'));
-  TempFolder::SetLocalTime(file, 1990, 3, 5, 14, 7, 0);
-  root_.Folder("Sub");
-  TempFolder::SetLocalTime(root_ / "Sub", 2005, 12, 31, 0, 30, 0);
-  std::string big = root_ / "big.dat";
-  ASSERT_EQ(truncate(root_.File("big.dat").c_str(), 123456789), 0);
-  TempFolder::SetLocalTime(big, 2000, 2, 29, 12, 5, 0);
+  std::string file = root_.AddFile("report.txt", std::string(1234, 'r'));
+  SetLocalTime(file, 1990, 3, 5, 14, 7, 0);
+  root_.AddFolder("Sub");
+  SetLocalTime(root_.Path("Sub"), 2005, 12, 31, 0, 30, 0);
+  std::string big = root_.Path("big.dat");
+  ASSERT_EQ(truncate(root_.AddFile("big.dat").c_str(), 123456789), 0);
+  SetLocalTime(big, 2000, 2, 29, 12, 5, 0);
 
   ASSERT_TRUE(picker::AllocateEntryTable(1000));
   ASSERT_EQ(ListLikeThePicker("C:\\*.*"), 0);
@@ -116,7 +116,7 @@ TEST_F(EntryList, SizesThatDoNotFitTheColumn) {
       {"e", 4'294'967'295, "  4095M+"},
       {"f", 5'368'709'120, "  4095M+"},  // 5 GiB
   };
-  for (const Case& c : cases) ASSERT_EQ(truncate(root_.File(c.name).c_str(), c.size), 0) << c.name;
+  for (const Case& c : cases) ASSERT_EQ(truncate(root_.AddFile(c.name).c_str(), c.size), 0) << c.name;
   ASSERT_TRUE(picker::AllocateEntryTable(1000));
   ASSERT_EQ(ListLikeThePicker("C:\\*.*"), 0);
   picker::SortEntries(1, EntryCount);
@@ -196,12 +196,12 @@ TEST_F(EntryList, FirstFileItemWhenAllAreDirectories) {
 }
 
 TEST_F(EntryList, GatheringFilesAndEveryDirectory) {
-  root_.File("notes.txt");
-  root_.File("Readme.TXT");
-  root_.File("image.png");
-  root_.Folder("Docs");
-  root_.Folder("Docs/Deeper");
-  root_.File("Docs/inner.txt");
+  root_.AddFile("notes.txt");
+  root_.AddFile("Readme.TXT");
+  root_.AddFile("image.png");
+  root_.AddFolder("Docs");
+  root_.AddFolder("Docs/Deeper");
+  root_.AddFile("Docs/inner.txt");
   ASSERT_TRUE(picker::AllocateEntryTable(1000));
 
   // *.TXT lists the matching files and every subdirectory; files in lower
@@ -225,16 +225,16 @@ TEST_F(EntryList, GatheringFilesAndEveryDirectory) {
 }
 
 TEST_F(EntryList, EmptyRootLeavesTheTableEmpty) {
-  root_.Folder("Sub");
+  root_.AddFolder("Sub");
   ASSERT_TRUE(picker::AllocateEntryTable(1000));
   EXPECT_EQ(ListLikeThePicker("C:\\*.TXT", kPickerAttribute & ~kDirectoryBit), 0);
   EXPECT_EQ(EntryCount, 0);
 }
 
 TEST_F(EntryList, HiddenAndSystemOnlyWithTheirBitsAndNeverALabel) {
-  root_.File("plain.txt");
-  root_.File(".secret");
-  mkfifo((root_ / "pipe").c_str(), 0644);
+  root_.AddFile("plain.txt");
+  root_.AddFile(".secret");
+  mkfifo(root_.Path("pipe").c_str(), 0644);
   ASSERT_TRUE(picker::AllocateEntryTable(1000));
 
   struct Case {
@@ -263,9 +263,9 @@ TEST_F(EntryList, HiddenAndSystemOnlyWithTheirBitsAndNeverALabel) {
 
 // A full table ends a gathering: the files beyond it are not listed.
 TEST_F(EntryList, CeilingOf500EndsTheGathering) {
-  for (int i = 0; i < 520; ++i) root_.File("f" + std::to_string(i) + ".txt");
-  root_.Folder("Sub1");
-  root_.Folder("Sub2");
+  for (int i = 0; i < 520; ++i) root_.AddFile("f" + std::to_string(i) + ".txt");
+  root_.AddFolder("Sub1");
+  root_.AddFolder("Sub2");
   ASSERT_TRUE(picker::AllocateEntryTable(1000));
   EXPECT_EQ(picker::MaxEntries, 500);
   ASSERT_EQ(ListLikeThePicker("C:\\*.*"), 0);
@@ -306,7 +306,7 @@ TEST_F(EntryList, TableSizedFromTheHeap) {
   }
 
   // A table sized down holds only that many entries.
-  for (int i = 0; i < 50; ++i) root_.File("f" + std::to_string(i) + ".txt");
+  for (int i = 0; i < 50; ++i) root_.AddFile("f" + std::to_string(i) + ".txt");
   platform::SetHeapBudget(platform::HeapUsed() + 2000);
   ASSERT_TRUE(picker::AllocateEntryTable(200));
   ASSERT_EQ(ListLikeThePicker("C:\\*.*"), 0);

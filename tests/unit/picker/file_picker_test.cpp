@@ -83,17 +83,17 @@ class FilePicker : public ::testing::Test {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     host_cwd_ = cwd;
 
-    c_.File("top.txt", "top");
-    c_.Folder("work");
-    c_.File("work/readme.txt", "text");
-    c_.File("work/readme", "plain");
-    c_.File("work/notes.txt", "notes");
-    c_.File("work/data.bin", "data");
-    chmod(c_.File("work/ro.txt", "locked").c_str(), 0444);
-    c_.Folder("work/sub");
-    c_.File("work/sub/inner.txt", "inner");
-    c_.File("work/sub/other.dat", "other");
-    c_.Folder("work/sub/deep");
+    c_.AddFile("top.txt", "top");
+    c_.AddFolder("work");
+    c_.AddFile("work/readme.txt", "text");
+    c_.AddFile("work/readme", "plain");
+    c_.AddFile("work/notes.txt", "notes");
+    c_.AddFile("work/data.bin", "data");
+    chmod(c_.AddFile("work/ro.txt", "locked").c_str(), 0444);
+    c_.AddFolder("work/sub");
+    c_.AddFile("work/sub/inner.txt", "inner");
+    c_.AddFile("work/sub/other.dat", "other");
+    c_.AddFolder("work/sub/deep");
 
     platform::SetActiveConsole(&console_);
     console_.Reset();
@@ -103,7 +103,7 @@ class FilePicker : public ::testing::Test {
     platform::ListMouseEnabled = false;
     platform::SetHeapBudget(platform::HeapUsed() + platform::kDefaultHeapBudget);
     dos::SetCriticalErrorHook(FailingCriticalErrorHook);
-    dos::InitDrives("C=" + c_.Path() + ";A=" + a_.Path() + ";B=");
+    dos::InitDrives("C=" + c_.Root() + ";A=" + a_.Root() + ";B=");
     ASSERT_EQ(dos::ChangeDirectory("C:\\WORK"), 0);
   }
   void TearDown() override {
@@ -335,7 +335,7 @@ TEST_F(FilePicker, TooLittleMemoryGivesFour) {
       << "a full table keeps the way out and the subdirectories found first";
 
   // Room for the table of 30 records but not for a full-height window.
-  for (int i = 0; i < 30; ++i) c_.File("work/sub/deep/f" + std::to_string(i) + ".txt", "x");
+  for (int i = 0; i < 30; ++i) c_.AddFile("work/sub/deep/f" + std::to_string(i) + ".txt", "x");
   ASSERT_GT(sizeof(platform::WindowRecord) + 2 * 43 * 25, set_aside);
   platform::SetHeapBudget(platform::HeapUsed() + set_aside + 30 * 43);
   out = Pick("SUB\\DEEP\\*.TXT");
@@ -346,8 +346,8 @@ TEST_F(FilePicker, TooLittleMemoryGivesFour) {
 // More files than the table holds: the list still has ".." and the
 // subdirectory, so the user can leave the folder, and stays sorted.
 TEST_F(FilePicker, AFullTableStillLetsTheUserOut) {
-  c_.Folder("work/sub/deep/many");
-  for (int i = 0; i < 600; ++i) c_.File("work/sub/deep/f" + std::to_string(1000 + i), "x");
+  c_.AddFolder("work/sub/deep/many");
+  for (int i = 0; i < 600; ++i) c_.AddFile("work/sub/deep/f" + std::to_string(1000 + i), "x");
   Outcome out = Pick("SUB\\DEEP\\*.*", {key::kHome, key::kEnter, key::kHome, key::kEnter});
   ASSERT_GE(out.lists.size(), 3u);
   const std::vector<std::string>& names = out.lists[0].names;
@@ -365,10 +365,10 @@ TEST_F(FilePicker, AFullTableStillLetsTheUserOut) {
 // file" or "no matching files". Root reads every folder, so the picks run in
 // a child that has given root up.
 TEST_F(FilePicker, AnUnreadableFolderIsAccessDenied) {
-  c_.Folder("work/locked");
-  c_.File("work/locked/secret.txt", "x");
-  ASSERT_EQ(chmod(c_.Path().c_str(), 0755), 0);
-  ASSERT_EQ(chmod((c_ / "work/locked").c_str(), 0700), 0);
+  c_.AddFolder("work/locked");
+  c_.AddFile("work/locked/secret.txt", "x");
+  ASSERT_EQ(chmod(c_.Root().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(c_.Path("work/locked").c_str(), 0700), 0);
   struct Case {
     const char* mask;
     std::vector<std::uint16_t> keys;
@@ -412,15 +412,15 @@ TEST_F(FilePicker, ANameTooLongForItsFieldIsRefusedNotCut) {
   for (char letter = 'a'; letter <= 'g'; ++letter) {
     host += "/" + std::string(8, letter);
     dos_path += "\\" + std::string(8, static_cast<char>(letter - 32));
-    c_.Folder(host);
+    c_.AddFolder(host);
   }
   host += "/last";
   dos_path += "\\LAST";
-  c_.Folder(host);
-  c_.File(host + "/ab", "fits with its closing dot");
-  c_.File(host + "/abc", "fits only without it");
-  c_.File(host + "/readme.txt", "does not fit");
-  c_.Folder(host + "/sub");  // its list's mask would not fit either
+  c_.AddFolder(host);
+  c_.AddFile(host + "/ab", "fits with its closing dot");
+  c_.AddFile(host + "/abc", "fits only without it");
+  c_.AddFile(host + "/readme.txt", "does not fit");
+  c_.AddFolder(host + "/sub");  // its list's mask would not fit either
   ASSERT_EQ(dos_path.size(), 75u);
   ASSERT_EQ(dos::ChangeDirectory(dos_path), 0);
 

@@ -108,13 +108,13 @@ std::string HostWorkingDirectory() {
 class PathOpsOnDrives : public ::testing::Test {
  protected:
   void SetUp() override {
-    c_.Folder("Work");
-    c_.Folder("Work/Sub");
-    c_.File("Work/data.txt", "x");
-    chmod(c_.File("Work/locked.txt").c_str(), 0444);
-    d_.Folder("Games");
+    c_.AddFolder("Work");
+    c_.AddFolder("Work/Sub");
+    c_.AddFile("Work/data.txt", "x");
+    chmod(c_.AddFile("Work/locked.txt").c_str(), 0444);
+    d_.AddFolder("Games");
     dos::SetCriticalErrorHook(FailingCriticalErrorHook);
-    dos::InitDrives("C=" + c_.Path() + ";D=" + d_.Path() + ";A=");
+    dos::InitDrives("C=" + c_.Root() + ";D=" + d_.Root() + ";A=");
     ASSERT_EQ(dos::ChangeDirectory("D:\\GAMES"), 0);
     ASSERT_EQ(dos::ChangeDirectory("C:\\WORK"), 0);
   }
@@ -127,7 +127,7 @@ class PathOpsOnDrives : public ::testing::Test {
     EXPECT_EQ(directory, "WORK") << after;
     EXPECT_EQ(dos::GetCurrentDirectory(4, directory), 0);
     EXPECT_EQ(directory, "GAMES") << after;
-    EXPECT_EQ(HostWorkingDirectory(), c_ / "Work") << after;
+    EXPECT_EQ(HostWorkingDirectory(), c_.Path("Work")) << after;
   }
 
   TempFolder c_;
@@ -166,9 +166,9 @@ TEST_F(PathOpsOnDrives, FullDirectoryPutsALongCurrentDirectoryBackWhole) {
     for (int i = 0; i < levels; ++i) {
       host += "/level" + std::to_string(i % 10) + "xx";
       dos_path += "\\LEVEL" + std::to_string(i % 10) + "XX";
-      c_.Folder(host);
+      c_.AddFolder(host);
     }
-    c_.Folder(host + "/Sub");
+    c_.AddFolder(host + "/Sub");
     ASSERT_GT(dos_path.size(), levels == 10 ? 79u : 127u);
     ASSERT_EQ(dos::ChangeDirectory(dos_path), 0);
     std::string before;
@@ -179,21 +179,21 @@ TEST_F(PathOpsOnDrives, FullDirectoryPutsALongCurrentDirectoryBackWhole) {
       EXPECT_EQ(dos::GetCurrentDirectory(0, after), 0);
       EXPECT_EQ(after, before) << directory;
       EXPECT_EQ(dos::GetCurrentDrive(), 2) << directory;
-      EXPECT_EQ(HostWorkingDirectory(), c_ / host) << directory;
+      EXPECT_EQ(HostWorkingDirectory(), c_.Path(host)) << directory;
     }
     ASSERT_EQ(dos::ChangeDirectory("C:\\WORK"), 0);
   }
   // Outside every drive: the process stays where it is.
   TempFolder outside;
-  ASSERT_EQ(chdir(outside.Path().c_str()), 0);
+  ASSERT_EQ(chdir(outside.Root().c_str()), 0);
   picker::FullDirectory("SUB");
-  EXPECT_EQ(HostWorkingDirectory(), outside.Path());
+  EXPECT_EQ(HostWorkingDirectory(), outside.Root());
   ASSERT_EQ(dos::ChangeDirectory("C:\\WORK"), 0);
   ExpectNothingMoved("outside");
 }
 
 TEST_F(PathOpsOnDrives, FileExistsOnlyForFilesThatOpenForWriting) {
-  c_.File("Work/makefile", "no extension");
+  c_.AddFile("Work/makefile", "no extension");
   struct ExistsCase {
     const char* name;
     bool exists;

@@ -19,6 +19,7 @@
 #include "board_simulator.h"
 #include "ft_child.h"
 #include "store_handheld.h"
+#include "temp_folder.h"
 
 namespace adapter_sim {
 namespace {
@@ -43,29 +44,6 @@ std::string ManyBlocks() {
 
 const std::string kEscapedValues = "\x10\x16\x18\x03\x15\x10\x10";
 
-// A folder for one test, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-board-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(root_); }
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
-  void AddFile(const std::string& relative, const std::string& content) const {
-    std::ofstream(Path(relative), std::ios::binary) << content;
-  }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
-
- private:
-  std::string root_;
-};
-
 class FtOverBoardTest : public ::testing::Test {
  protected:
   FtOverBoardTest() {
@@ -79,15 +57,15 @@ class FtOverBoardTest : public ::testing::Test {
     ASSERT_TRUE(board_->Start(error)) << error;
   }
 
-  ft_child::Outcome Ft(const std::vector<std::string>& args, std::vector<std::pair<std::string, std::string>> env = {},
+  ft_child::Outcome Ft(const std::vector<std::string>& args, ft_child::Env env = {},
                        const std::string& port = "") {
     env.emplace_back("FT_PORT", port.empty() ? "serial:" + board_->DevicePath() : port);
     env.emplace_back("QUORVEL_DRIVES", "C=" + folder_.Path("pc"));
     return ft_child::Run(args, folder_.Path("pc"), env);
   }
 
-  std::string Store(const std::string& name) { return folder_.Read("store/" + name); }
-  std::string Pc(const std::string& name) { return folder_.Read("pc/" + name); }
+  std::string Store(const std::string& name) { return folder_.ReadFile("store/" + name); }
+  std::string Pc(const std::string& name) { return folder_.ReadFile("pc/" + name); }
   void AddStore(const std::string& name, const std::string& content) { folder_.AddFile("store/" + name, content); }
   void AddPc(const std::string& name, const std::string& content) { folder_.AddFile("pc/" + name, content); }
   std::vector<std::string> Names(const std::string& where) {
@@ -99,7 +77,7 @@ class FtOverBoardTest : public ::testing::Test {
     return names;
   }
 
-  TempFolder folder_;
+  test_support::TempFolder folder_;
   StoreHandheld handheld_{folder_.Path("store")};
   std::unique_ptr<BoardSimulator> board_;
 };

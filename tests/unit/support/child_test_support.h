@@ -1,7 +1,7 @@
 #pragma once
-// Helpers for the tests that run real children: a temporary folder, scripts
-// in it, a service handler that collects what a child writes, and a console
-// whose keyboard offers one key after a moment.
+// Helpers for the tests that run real children: a temporary folder for
+// scripts (temp_folder.h), a service handler that collects what a child
+// writes, and a console whose keyboard offers one key after a moment.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,42 +17,12 @@
 
 #include "console.h"
 #include "service_vector.h"
+#include "temp_folder.h"
 
 namespace child_test {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-exec-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(root_); }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Root() const { return root_; }
-  std::string Path(const std::string& name) const { return root_ + "/" + name; }
-
-  std::string AddFile(const std::string& name, const std::string& content, bool executable = false) const {
-    std::string path = Path(name);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-    chmod(path.c_str(), executable ? 0755 : 0644);
-    return path;
-  }
-  std::string AddScript(const std::string& name, const std::string& body) const {
-    return AddFile(name, "#!/bin/sh\n" + body + "\n", true);
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
-
- private:
-  std::string root_;
-};
+// The shared temporary folder (AddScript writes a shell script that may be run).
+using test_support::TempFolder;
 
 // Runs in a folder for the length of a scope.
 class InFolder {

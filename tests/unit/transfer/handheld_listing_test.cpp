@@ -18,6 +18,7 @@
 #include "program_state.h"
 #include "ft_commands.h"
 #include "transfer_tables.h"
+#include "temp_folder.h"
 #include "unprivileged.h"
 
 using namespace transfer;
@@ -27,19 +28,12 @@ namespace {
 class ListingFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quorvel-listing-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
     platform::dos::InitDrives("C=" + folder_);
     platform::CloseAllWindows();
     platform::ResetVideo();
     platform::SetStdOutputError(0);
   }
-  void TearDown() override {
-    platform::SetStdOutputError(0);
-    std::string command = "rm -rf '" + folder_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
+  void TearDown() override { platform::SetStdOutputError(0); }
 
   // Writes the listing file with the given bytes and reads it back.
   std::vector<std::string> Read(const std::string& bytes) {
@@ -50,7 +44,8 @@ class ListingFileTest : public ::testing::Test {
     return names;
   }
 
-  std::string folder_;
+  test_support::TempFolder temp_;
+  const std::string& folder_ = temp_.Root();
 };
 
 const std::string kHeading = "h1\r\nh2\r\nh3\r\nh4\r\n";
