@@ -47,6 +47,8 @@ class ReplayChannel : public handheld::SerialChannel {
     return true;
   }
   void DiscardInput() override {}
+  // The replies go on after a reset as before it.
+  bool Reset() override { return true; }
 
   std::size_t consumed() const { return next_; }
   std::span<const std::uint8_t> replies() const { return replies_; }

@@ -86,12 +86,15 @@ LinkStatus AdapterLink::AwaitAck(const char* after, std::chrono::milliseconds wa
   return Refusal(byte, packet_sent != nullptr && nak_time - *packet_sent < kBoardPcSideLimit);
 }
 
-bool AdapterLink::Synchronise(bool discard_input) {
+bool AdapterLink::Synchronise(bool discard_input, std::chrono::milliseconds window) {
   if (discard_input) channel_->DiscardInput();
   const std::uint8_t syn[] = {kBoardSyn};
-  for (int attempt = 0; attempt < kBoardSyncTries; ++attempt) {
+  const auto end = clock_.Now() + window;
+  while (clock_.Now() < end) {
     if (!Out(syn).ok()) return false;
-    auto deadline = clock_.Now() + kBoardSyncWait;
+    ++syns_unanswered_;
+    auto deadline = clock_.Now() + kBoardSynEvery;
+    if (deadline > end) deadline = end;
     bool skip_code = false;
     for (;;) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_.Now());
@@ -108,12 +111,27 @@ bool AdapterLink::Synchronise(bool discard_input) {
       } else if (byte == kBoardNak) {
         skip_code = true;
       } else if (byte == kBoardSyn) {
+        --syns_unanswered_;
         return true;
       }
       // Anything else is what a boot loader leaves on the line.
     }
   }
   return false;
+}
+
+bool AdapterLink::SynchroniseOrReset() {
+  if (Synchronise(true, kBoardSynBeforeReset)) return true;
+  if (!broken_.ok()) return false;
+  // A board that missed the reset of the opening, or hangs: drop and raise
+  // its modem lines once. Whatever it sent before is of no use now.
+  greeting_.reset = true;
+  if (!channel_->Reset()) {
+    Fail({LinkError::kPortClosed, "the adapter board on " + device_ + " went away when it was reset (unplugged?)"});
+    return false;
+  }
+  syns_unanswered_ = 0;
+  return Synchronise(true, kBoardSynAfterReset);
 }
 
 AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) {
@@ -140,7 +158,7 @@ AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) 
   int syns = 0;
   do {
     if (!read(byte)) return AdapterStartFailure::kLink;
-  } while (byte == kBoardSyn && ++syns <= kBoardSyncTries);
+  } while (byte == kBoardSyn && ++syns <= syns_unanswered_);
   if (byte == kBoardNak) {
     if (!read(byte)) return AdapterStartFailure::kLink;
     return wrong("refused Init with NAK " + std::to_string(byte));
@@ -168,7 +186,7 @@ AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) 
 
 AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message) {
   auto began = clock_.Now();
-  bool in_step = Synchronise(true);
+  bool in_step = SynchroniseOrReset();
   greeting_.answered_syn = in_step;
   greeting_.syn_answered_after = std::chrono::duration_cast<std::chrono::microseconds>(clock_.Now() - began);
   if (!in_step) {

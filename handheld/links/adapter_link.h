@@ -36,9 +36,13 @@ constexpr std::chrono::milliseconds kBoardWaitCommandWait{11000};
 // it: a NAK 1 that answers a packet sooner than this after it was written
 // means bytes of it were lost on the serial line.
 constexpr std::chrono::milliseconds kBoardPcSideLimit{1500};
-// Getting in step: this many SYNs, each given this long for the answer.
-constexpr int kBoardSyncTries = 10;
-constexpr std::chrono::milliseconds kBoardSyncWait{1000};
+// Getting in step: a SYN this often while the board has not answered one.
+// Opening the port may reset the board (only the first opening after it is
+// plugged in, since ft leaves the modem lines up on closing); a board silent
+// for the first window is reset once on purpose and given the second.
+constexpr std::chrono::milliseconds kBoardSynEvery{100};
+constexpr std::chrono::milliseconds kBoardSynBeforeReset{2000};
+constexpr std::chrono::milliseconds kBoardSynAfterReset{3000};
 
 // Why the board could not be used at all.
 enum class AdapterStartFailure {
@@ -53,6 +57,7 @@ enum class AdapterStartFailure {
 struct BoardGreeting {
   bool answered_syn = false;
   std::chrono::microseconds syn_answered_after{0};
+  bool reset = false;  // ft reset the board on purpose before it answered
   bool init_answered = false;  // a header came, of whatever version
   int version_high = 0;
   int version_low = 0;
@@ -78,9 +83,11 @@ class AdapterLink : public Link {
   const BoardGreeting& greeting() const { return greeting_; }
 
  private:
-  // SYN until the board answers SYN, skipping NAKs and their codes and
-  // anything else on the way.
-  bool Synchronise(bool discard_input);
+  // SYN every kBoardSynEvery until the board answers SYN or window has
+  // passed, skipping NAKs and their codes and anything else on the way.
+  bool Synchronise(bool discard_input, std::chrono::milliseconds window);
+  // Synchronise, resetting a board that is silent for the first window.
+  bool SynchroniseOrReset();
   AdapterStartFailure Init(LinkStatus& status, std::string& message);
   // ACK: ok; NAK and a code: the board's refusal; anything else: a failure.
   // packet_sent, for the answer to a packet, is when it was written: it tells
@@ -111,6 +118,9 @@ class AdapterLink : public Link {
   // rest of an earlier answer as a new one.
   LinkStatus broken_;
   BoardGreeting greeting_;
+  // SYNs sent since the last one the board answered: their late answers may
+  // still come.
+  int syns_unanswered_ = 0;
 };
 
 }  // namespace handheld

@@ -21,6 +21,10 @@ class SerialChannel {
   virtual bool Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds wait) = 0;
   // Throws away whatever has arrived and not been read yet.
   virtual void DiscardInput() = 0;
+  // Resets the board on purpose: closes the port so that its modem lines
+  // drop, and opens it again, which raises them. False when the port cannot
+  // be opened again; every later call then fails as on an unplugged board.
+  virtual bool Reset() = 0;
 };
 
 }  // namespace handheld

@@ -19,6 +19,10 @@ namespace {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// How long the modem lines stay down in a reset: long enough for a board's
+// reset circuit to see the drop.
+constexpr std::chrono::milliseconds kResetPulse{100};
+
 int MillisecondsLeft(Deadline deadline, Clock& clock) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock.Now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
@@ -43,7 +47,9 @@ bool SetUp(int fd, std::string& reason) {
     return false;
   }
   cfmakeraw(&settings);
-  settings.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS);
+  // No HUPCL: closing the port leaves the modem lines up, so that the next
+  // opening finds a board that has booted already.
+  settings.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS | HUPCL);
   settings.c_cflag |= CS8 | CLOCAL | CREAD;
   settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
   settings.c_cc[VMIN] = 1;
@@ -68,38 +74,72 @@ bool IsPseudoTerminal(int fd) {
   return device_major >= UNIX98_PTY_SLAVE_MAJOR && device_major < UNIX98_PTY_SLAVE_MAJOR + UNIX98_PTY_MAJOR_COUNT;
 }
 
-}  // namespace
-
-std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, int& errno_value, std::string& reason,
-                                             Clock& clock, ExclusiveMode exclusive) {
+// Opens, locks and sets up path; -1 on failure, with errno_value and reason.
+int OpenDevice(const std::string& path, ExclusiveMode exclusive, int& errno_value, std::string& reason,
+               bool& exclusive_mode) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     errno_value = errno;
     reason = errno == EBUSY ? "in use" : "cannot open";
-    return nullptr;
+    return -1;
   }
   // Before anything is set: a port that another ft uses keeps its settings.
   if (LockPort(fd, HostSystemCalls()) == PortLock::kHeld) {
     errno_value = EWOULDBLOCK;
     reason = "in use";
     close(fd);
-    return nullptr;
+    return -1;
   }
   if (!SetUp(fd, reason)) {
     errno_value = errno;
     close(fd);
-    return nullptr;
+    return -1;
   }
-  bool exclusive_mode = (exclusive == ExclusiveMode::kAlways || !IsPseudoTerminal(fd)) && ioctl(fd, TIOCEXCL) == 0;
-  return std::unique_ptr<SerialPort>(new SerialPort(fd, exclusive_mode, clock));
+  exclusive_mode = (exclusive == ExclusiveMode::kAlways || !IsPseudoTerminal(fd)) && ioctl(fd, TIOCEXCL) == 0;
+  return fd;
 }
 
-SerialPort::~SerialPort() {
+}  // namespace
+
+std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, int& errno_value, std::string& reason,
+                                             Clock& clock, ExclusiveMode exclusive) {
+  bool exclusive_mode = false;
+  int fd = OpenDevice(path, exclusive, errno_value, reason, exclusive_mode);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<SerialPort> port(new SerialPort(fd, exclusive_mode, clock));
+  port->path_ = path;
+  port->exclusive_request_ = exclusive;
+  return port;
+}
+
+void SerialPort::Close() {
+  if (fd_ < 0) return;
   if (exclusive_) (void)ioctl(fd_, TIOCNXCL);
   close(fd_);
+  fd_ = -1;
+  buffered_ = next_ = 0;
+}
+
+SerialPort::~SerialPort() { Close(); }
+
+bool SerialPort::Reset() {
+  if (fd_ < 0) return false;
+  // The hang-up on close drops the modem lines when the port closes.
+  termios settings{};
+  if (tcgetattr(fd_, &settings) == 0) {
+    settings.c_cflag |= HUPCL;
+    (void)tcsetattr(fd_, TCSANOW, &settings);
+  }
+  Close();
+  clock_.Pause(kResetPulse);
+  int errno_value = 0;
+  std::string reason;
+  fd_ = OpenDevice(path_, exclusive_request_, errno_value, reason, exclusive_);
+  return fd_ >= 0;
 }
 
 SerialRead SerialPort::Read(std::uint8_t& byte, std::chrono::milliseconds wait) {
+  if (fd_ < 0) return SerialRead::kClosed;
   if (next_ < buffered_) {
     byte = buffer_[next_++];
     return SerialRead::kByte;
@@ -125,6 +165,7 @@ SerialRead SerialPort::Read(std::uint8_t& byte, std::chrono::milliseconds wait) 
 }
 
 bool SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds wait) {
+  if (fd_ < 0) return false;
   while (!bytes.empty()) {
     ssize_t count = write(fd_, bytes.data(), bytes.size());
     if (count > 0) {
@@ -141,7 +182,7 @@ bool SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::millise
 
 void SerialPort::DiscardInput() {
   buffered_ = next_ = 0;
-  tcflush(fd_, TCIFLUSH);
+  if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
 }
 
 }  // namespace handheld

@@ -2,6 +2,9 @@
 // A terminal device (the board's USB serial port) set up the way the board
 // talks: 115200 baud, 8 data bits, no parity, one stop bit, raw, no flow
 // control. The file is non-blocking; every wait is a poll with a time limit.
+// The modem lines stay raised when the port is closed (no hang-up on close),
+// so that the next opening does not reset a board that resets when they
+// rise; Reset drops them on purpose.
 // One port, one user: the device's lock is taken right after opening, and a
 // real serial device is also put in exclusive mode (TIOCEXCL), which keeps
 // out programs that take no lock, until it is closed.
@@ -35,11 +38,16 @@ class SerialPort : public SerialChannel {
   SerialRead Read(std::uint8_t& byte, std::chrono::milliseconds wait) override;
   bool Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds wait) override;
   void DiscardInput() override;
+  bool Reset() override;
 
  private:
   SerialPort(int fd, bool exclusive, Clock& clock) : fd_(fd), exclusive_(exclusive), clock_(clock) {}
+  // Lets go of the device: out of exclusive mode, closed.
+  void Close();
 
   int fd_;
+  std::string path_;
+  ExclusiveMode exclusive_request_ = ExclusiveMode::kRealDevices;
   bool exclusive_;  // cleared again before closing: the mode outlives the opening
   Clock& clock_;
   // Bytes read from the device ahead of the caller.

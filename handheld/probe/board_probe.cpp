@@ -21,17 +21,19 @@ bool BoardAnswers(const BoardGreeting& greeting, const LinkStatus& status, Probe
   std::string after = Seconds(greeting.syn_answered_after);
   if (greeting.answered_syn) {
     // A board that answers late was booting: opening its port reset it.
-    AddStep(report, "board", Finding::kOk,
-            greeting.syn_answered_after < kBoardAnswersAtOnce
-                ? "it answers SYN at once"
-                : "it answers SYN after " + after + " (its boot: opening the port reset it)");
+    std::string finding = greeting.reset ? "it answers SYN after " + after + ", once ft reset it"
+                          : greeting.syn_answered_after < kBoardAnswersAtOnce
+                              ? "it answers SYN at once"
+                              : "it answers SYN after " + after + " (its boot: opening the port reset it)";
+    AddStep(report, "board", Finding::kOk, finding);
     return true;
   }
   if (status.error == LinkError::kPortClosed && status.detail != "no answer to SYN") {
     AddStep(report, "board", Finding::kPortUnusable, status.detail);
   } else {
     AddStep(report, "board", Finding::kPortUnusable,
-            "no answer to SYN in " + after + ": is it plugged in and running the adapter firmware? " + kFlash);
+            "no answer to SYN in " + after + (greeting.reset ? ", nor after a reset" : "") +
+                ": is it plugged in and running the adapter firmware? " + kFlash);
   }
   return false;
 }

@@ -1,6 +1,6 @@
 // The adapter link's deadlines over a serial line in memory on the fake
-// clock: a silent board, a board that falls silent, a block stopped with
-// CAN, a board unplugged in the middle. No test here waits in real time.
+// clock: SYN every 100 ms and the one reset of a silent board, a board that
+// falls silent, a block stopped with CAN, a board unplugged in the middle. No test here waits in real time.
 
 #include <gtest/gtest.h>
 
@@ -44,16 +44,89 @@ class AdapterDeadlinesTest : public ::testing::Test {
   std::unique_ptr<AdapterLink> link_;
 };
 
-TEST_F(AdapterDeadlinesTest, ASilentBoardIsGivenTenSynsAndThenNamed) {
-  AdapterLink& link = Link([](std::span<const std::uint8_t>, MemorySerial&) {});
+TEST_F(AdapterDeadlinesTest, ASilentBoardIsSentASynEvery100msResetOnceAndThenNamed) {
+  std::vector<milliseconds> syn_times;
+  int syns_before_reset = -1;
+  AdapterLink& link = Link([&](std::span<const std::uint8_t> written, MemorySerial&) {
+    if (Is(written, {kBoardSyn})) syn_times.push_back(std::chrono::duration_cast<milliseconds>(clock_.Elapsed()));
+  });
+  line_->on_reset = [&](MemorySerial&) { syns_before_reset = static_cast<int>(syn_times.size()); };
   LinkStatus status;
   std::string message;
   EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kSilent);
-  EXPECT_NE(message.find("does not answer"), std::string::npos) << message;
+  EXPECT_NE(message.find("the adapter board on /dev/ttyTEST does not answer"), std::string::npos) << message;
   EXPECT_NE(message.find("the adapter firmware 1.2"), std::string::npos) << message;
-  EXPECT_EQ(line_->Count({kBoardSyn}), 10);
-  EXPECT_GE(clock_.Elapsed(), milliseconds(9500));
-  EXPECT_LT(clock_.Elapsed(), seconds(12));
+  EXPECT_EQ(line_->resets, 1);
+  EXPECT_EQ(syns_before_reset, 20);
+  EXPECT_EQ(syn_times.size(), 50u);
+  for (std::size_t i = 1; i < syn_times.size(); ++i) EXPECT_EQ(syn_times[i] - syn_times[i - 1], milliseconds(100)) << i;
+  EXPECT_EQ(clock_.Elapsed(), seconds(5));
+  EXPECT_TRUE(link.greeting().reset);
+  EXPECT_FALSE(link.greeting().answered_syn);
+}
+
+// When the board first answers SYN, by its boot or by the reset of ft.
+TEST_F(AdapterDeadlinesTest, TheResetComesOnlyAfterTwoSilentSeconds) {
+  struct Case {
+    const char* name;
+    milliseconds boot;        // answers SYNs written from then on (after the opening)
+    bool answers_after_reset;  // a reset of ft makes it answer at once
+    int resets;
+    milliseconds answered_after;
+  };
+  const Case cases[] = {
+      {"a board that runs already", milliseconds(0), false, 0, milliseconds(0)},
+      {"a board booting 1.5 s after the opening", milliseconds(1500), false, 0, milliseconds(1500)},
+      {"a board that boots with its last SYN before the reset", milliseconds(1900), false, 0, milliseconds(1900)},
+      {"a board that missed the opening's reset", milliseconds(3'600'000), true, 1, milliseconds(2000)},
+      {"a board booting 4 s", milliseconds(4000), false, 1, milliseconds(4000)},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    clock_ = test_support::FakeClock();
+    bool was_reset = false;
+    AdapterLink& link = Link([&](std::span<const std::uint8_t> written, MemorySerial& line) {
+      bool up = clock_.Elapsed() >= row.boot || (row.answers_after_reset && was_reset);
+      if (up) AnswerStart(written, line);
+    });
+    line_->on_reset = [&](MemorySerial&) { was_reset = true; };
+    LinkStatus status;
+    std::string message;
+    EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kNone) << message;
+    EXPECT_EQ(line_->resets, row.resets);
+    EXPECT_EQ(link.greeting().reset, row.resets == 1);
+    EXPECT_TRUE(link.greeting().answered_syn);
+    EXPECT_EQ(link.greeting().syn_answered_after, row.answered_after);
+  }
+}
+
+TEST_F(AdapterDeadlinesTest, ABoardGoneWhenResetIsReportedAsGone) {
+  AdapterLink& link = Link([](std::span<const std::uint8_t>, MemorySerial&) {});
+  line_->on_reset = [](MemorySerial& line) { line.unplugged = true; };
+  LinkStatus status;
+  std::string message;
+  EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kLink);
+  EXPECT_EQ(status.error, LinkError::kPortClosed);
+  EXPECT_NE(message.find("went away when it was reset"), std::string::npos) << message;
+  EXPECT_EQ(line_->resets, 1);
+  EXPECT_EQ(clock_.Elapsed(), seconds(2));
+}
+
+// Answers of the earlier SYNs that come late are skipped before Init's.
+TEST_F(AdapterDeadlinesTest, LateAnswersToEarlierSynsAreSkipped) {
+  int syns = 0;
+  AdapterLink& link = Link([&](std::span<const std::uint8_t> written, MemorySerial& line) {
+    // From the fifth SYN on, each comes back with the four before it.
+    if (Is(written, {kBoardSyn}) && ++syns == 5) {
+      line.Answer({kBoardSyn, kBoardSyn, kBoardSyn, kBoardSyn, kBoardSyn});
+    } else if (!Is(written, {kBoardSyn})) {
+      AnswerStart(written, line);
+    }
+  });
+  LinkStatus status;
+  std::string message;
+  EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kNone) << message;
+  EXPECT_EQ(link.packet_size(), 60u);
 }
 
 TEST_F(AdapterDeadlinesTest, ABoardSilentAfterSynFailsWithinTheDeadline) {

@@ -51,6 +51,14 @@ class MemorySerial : public SerialChannel {
     return true;
   }
   void DiscardInput() override { input_.clear(); }
+  // The port closed and opened again: what was on its way is lost, and the
+  // test's board hears of it through on_reset.
+  bool Reset() override {
+    ++resets;
+    input_.clear();
+    if (on_reset) on_reset(*this);
+    return !unplugged;
+  }
 
   void Answer(std::initializer_list<std::uint8_t> bytes) { AnswerAfter(std::chrono::milliseconds(0), bytes); }
   void Answer(std::span<const std::uint8_t> bytes) {
@@ -69,6 +77,8 @@ class MemorySerial : public SerialChannel {
 
   std::vector<std::vector<std::uint8_t>> writes;
   bool unplugged = false;
+  int resets = 0;
+  std::function<void(MemorySerial&)> on_reset;
 
  private:
   test_support::FakeClock& clock_;

@@ -61,18 +61,26 @@ const BoardCase kBoardCases[] = {
      0},
     {"a board that boots for 1.5 s",
      [](test_support::FakeClock& clock) { return Board(clock, milliseconds(1500), kInit12, {kBoardAck}); },
-     "board:        ok: it answers SYN after 2 s (its boot: opening the port reset it)\n"
+     "board:        ok: it answers SYN after 1.5 s (its boot: opening the port reset it)\n"
+     "firmware:     ok: firmware 1.2, packets of 60 bytes (\"Pofo\")\n"
+     "handheld:     ok: the board is in step with the handheld (Wait: ACK)\n"
+     "The handheld answers on the adapter board on /dev/ttyUSB0: FT_PORT=/dev/ttyUSB0\n",
+     0},
+    {"a board that answers only once ft resets it",
+     [](test_support::FakeClock& clock) { return Board(clock, milliseconds(2500), kInit12, {kBoardAck}); },
+     "board:        ok: it answers SYN after 2.5 s, once ft reset it\n"
      "firmware:     ok: firmware 1.2, packets of 60 bytes (\"Pofo\")\n"
      "handheld:     ok: the board is in step with the handheld (Wait: ACK)\n"
      "The handheld answers on the adapter board on /dev/ttyUSB0: FT_PORT=/dev/ttyUSB0\n",
      0},
     {"a silent board",
      [](test_support::FakeClock& clock) { return Board(clock, milliseconds(3'600'000), kInit12, {}); },
-     "board:        no answer to SYN in WINDOW: is it plugged in and running the adapter firmware? flash the "
-     "adapter firmware 1.2 (the README, Using the USB adapter, has the avrdude command for each board)\n"
-     "The port cannot be used: no answer to SYN in WINDOW: is it plugged in and running the adapter firmware? "
-     "flash the adapter firmware 1.2 (the README, Using the USB adapter, has the avrdude command for each "
-     "board)\n",
+     "board:        no answer to SYN in WINDOW, nor after a reset: is it plugged in and running the adapter "
+     "firmware? flash the adapter firmware 1.2 (the README, Using the USB adapter, has the avrdude command for "
+     "each board)\n"
+     "The port cannot be used: no answer to SYN in WINDOW, nor after a reset: is it plugged in and running the "
+     "adapter firmware? flash the adapter firmware 1.2 (the README, Using the USB adapter, has the avrdude "
+     "command for each board)\n",
      10},
     {"other firmware",
      [](test_support::FakeClock& clock) {
