@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,6 +66,13 @@ bool BoardSimulator::Start(std::string& error) {
     error = "cannot open " + device_ + ": " + std::strerror(errno);
     return false;
   }
+  // A serial port hangs up on close until a program says otherwise; a
+  // pseudo-terminal starts without it.
+  termios settings{};
+  if (tcgetattr(slave, &settings) == 0) {
+    settings.c_cflag |= HUPCL;
+    (void)tcsetattr(slave, TCSANOW, &settings);
+  }
   close(slave);
   fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
   thread_ = std::thread([this] { Run(); });
@@ -78,13 +86,27 @@ void BoardSimulator::Run() {
     block_command_ = -1;
     data_bytes_ = 0;
     ring_.clear();
-    output_clock_high_ = false;
     handheld_.StartSession();
-    IgnoreFor(faults_.reset_time);
+    // The modem lines rose: the board resets only when they were down, and
+    // loses what comes during its boot.
+    if (resets_on_opening_) {
+      ++boots_;
+      output_clock_high_ = false;
+      IgnoreFor(faults_.reset_time);
+    }
     Serve();
     handheld_.EndSession();
     if (unplugged_) return;
+    // The close is the hang-up seen on this side; the settings it left say
+    // whether the lines dropped with it.
+    resets_on_opening_ = HangsUpOnClose();
+    ++hangups_;
   }
+}
+
+bool BoardSimulator::HangsUpOnClose() const {
+  termios settings{};
+  return tcgetattr(master_fd_, &settings) == 0 && (settings.c_cflag & HUPCL) != 0;
 }
 
 bool BoardSimulator::AwaitOpening() {

@@ -9,7 +9,10 @@
 // acknowledged only when whole and when the one before has gone out to the
 // handheld. Its times are the firmware's unless the faults scale them down.
 // Faults also make it refuse with any NAK code at a chosen step, stay
-// silent, or be unplugged (the terminal closed) there.
+// silent, or be unplugged (the terminal closed) there. Like a board whose
+// reset follows the modem lines, it boots (losing what comes meanwhile) on
+// the first opening and on an opening after a close with the hang-up on close
+// set (HUPCL in the terminal's settings), and not otherwise.
 
 #include <atomic>
 #include <chrono>
@@ -50,7 +53,8 @@ struct BoardTimes {
 };
 
 struct BoardFaults {
-  std::chrono::milliseconds reset_time{0};  // after each opening, bytes are lost this long (the boot)
+  // The boot: after an opening that resets the board, bytes are lost this long.
+  std::chrono::milliseconds reset_time{0};
   BoardTimes times;
   bool silent = false;                      // never answers anything
   bool silent_after_sync = false;           // answers SYN, then nothing
@@ -90,6 +94,11 @@ class BoardSimulator {
   const std::string& DevicePath() const { return device_; }
   // How many times the port has been opened so far.
   int Openings() const { return openings_.load(); }
+  // How many of those openings reset the board: the first, and each after a
+  // close with the hang-up on close set (the modem lines dropped).
+  int Boots() const { return boots_.load(); }
+  // How many times it has seen the port closed (a hang-up on its side).
+  int Hangups() const { return hangups_.load(); }
   // Bytes of the PC lost because the serial input was full.
   long LostBytes() const { return lost_bytes_.load(); }
   // The board's output clock: low from reset until it first reads the handheld.
@@ -100,6 +109,9 @@ class BoardSimulator {
 
   void Run();
   bool AwaitOpening();
+  // Whether the port's settings ask for the modem lines to drop on close: a
+  // pseudo-terminal's master reads the settings that its device was given.
+  bool HangsUpOnClose() const;
   void IgnoreFor(std::chrono::milliseconds length);
   void Serve();
   // The next byte of the PC, waiting at most wait.
@@ -127,6 +139,10 @@ class BoardSimulator {
   std::string device_;
   std::thread thread_;
   std::atomic<int> openings_{0};
+  std::atomic<int> boots_{0};
+  std::atomic<int> hangups_{0};
+  // A board just plugged in resets on the first opening.
+  bool resets_on_opening_ = true;
   std::atomic<bool> unplugged_{false};
   std::atomic<long> lost_bytes_{0};
   std::atomic<bool> output_clock_high_{false};

@@ -261,6 +261,27 @@ TEST_F(FtOverBoardTest, ASecondFtOnTheSamePortIsRefusedAtOnceWhileTheFirstComple
   EXPECT_EQ(board_->Openings(), 1);
 }
 
+// ft leaves the modem lines up when it closes the port: only the first run
+// after the board is plugged in waits for its boot.
+TEST_F(FtOverBoardTest, OnlyTheFirstFtWaitsForTheBoardsBoot) {
+  AddStore("NOTES.TXT", "n");
+  BoardFaults faults;
+  faults.reset_time = milliseconds(1000);
+  StartBoard(faults);
+  ft_child::Outcome first = Ft({"*.*", "/L"});
+  EXPECT_EQ(first.exit_code, kOk) << first.err;
+  EXPECT_GE(first.took, faults.reset_time);
+  for (int run = 2; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    ft_child::Outcome later = Ft({"*.*", "/L"});
+    EXPECT_EQ(later.exit_code, kOk) << later.err;
+    EXPECT_NE(later.out.find("NOTES.TXT"), std::string::npos) << later.out;
+    EXPECT_LT(later.took, faults.reset_time);
+  }
+  EXPECT_EQ(board_->Openings(), 3);
+  EXPECT_EQ(board_->Boots(), 1);
+}
+
 TEST_F(FtOverBoardTest, TheBoardIsChosenByABarePathOfATerminalDevice) {
   AddStore("NOTES.TXT", "n");
   StartBoard();
