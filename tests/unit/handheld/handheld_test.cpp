@@ -709,6 +709,17 @@ bool AppearsWithin5s(const fs::path& path) {
   return false;
 }
 
+// The server's socket file exists from its bind, a moment before it
+// listens: a connection refused in that moment is tried again.
+int ConnectWithin5s(const std::string& path) {
+  for (int i = 0; i < 500; ++i) {
+    int fd = ConnectTo(path);
+    if (fd >= 0) return fd;
+    usleep(10000);
+  }
+  return -1;
+}
+
 // One stalled client must not keep the handheld from the next: one that
 // sends nothing and one that stops inside its first block are each let go
 // after the server's FT_TIMEOUT. Between requests a PC has far longer.
@@ -716,7 +727,7 @@ TEST_F(HandheldTest, ASocketHandheldLetsAStalledClientGoAndServesTheNext) {
   const std::string path = (root_ / "handheld.sock").string();
   pid_t server = Start({"--serve", "unix:" + path}, {}, nullptr, Env{{"FT_TIMEOUT", "0.3"}});
   ASSERT_TRUE(AppearsWithin5s(path));
-  int silent = ConnectTo(path);
+  int silent = ConnectWithin5s(path);
   int halfway = ConnectTo(path);
   ASSERT_GE(silent, 0);
   ASSERT_GE(halfway, 0);
@@ -847,7 +858,7 @@ TEST_F(HandheldTest, AnotherUserIsNotServedAndIsToldWhoseSocketItIs) {
 
   fs::permissions(path, fs::perms::all);
   int served = unprivileged::Run([&] {
-    int fd = ConnectTo(path);
+    int fd = ConnectWithin5s(path);
     if (fd < 0) return 2;
     return ClosedWithin(fd, std::chrono::seconds(2)) ? 0 : 1;
   });
