@@ -24,7 +24,11 @@ class TempFolder {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
-    std::string pattern = (base / "quorvel-test-XXXXXX").string();
+    // A valid 8.3 name, so that its DOS name is itself in upper case: an
+    // alias such as QUORVE~3 would change as other tests make and remove
+    // their folders beside it, and a DOS path taken from it would lead
+    // elsewhere a moment later.
+    std::string pattern = (base / "qvXXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
     root_ = std::filesystem::canonical(pattern).string();
   }
