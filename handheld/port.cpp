@@ -76,7 +76,7 @@ Opened OpenPort(const Settings& settings) {
     }
     case PortKind::kSocket: {
       ConnectFailure failure = ConnectFailure::kNone;
-      int fd = ConnectUnixSocket(choice.device, settings.timeout, failure, error);
+      int fd = ConnectUnixSocket(choice.device, settings.timeout, SystemClock(), failure, error);
       if (failure == ConnectFailure::kNoRoom) return Failure(kExitNotResponding, "handheld not responding: " + error);
       if (failure == ConnectFailure::kOtherUser) {
         return Failure(kExitPortUnavailable, "Cannot connect to " + choice.text + ": " + error);

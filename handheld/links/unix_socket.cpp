@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 namespace handheld {
 
@@ -60,8 +59,8 @@ bool MakeBlocking(int fd) {
 
 }  // namespace
 
-int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, ConnectFailure& failure,
-                      std::string& error) {
+int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, Clock& clock,
+                      ConnectFailure& failure, std::string& error) {
   failure = ConnectFailure::kNoHandheld;
   sockaddr_un address;
   if (!MakeAddress(path, address, error)) return -1;
@@ -70,14 +69,14 @@ int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout
     error = std::strerror(errno);
     return -1;
   }
-  auto give_up = std::chrono::steady_clock::now() + timeout;
+  auto give_up = clock.Now() + timeout;
   // A Unix socket connects at once or not at all: a full queue answers
   // EAGAIN rather than a connection in progress.
   while (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     int reason = errno;
     if (reason == EINTR) continue;
-    if (reason == EAGAIN && std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::sleep_for(kConnectRetry);
+    if (reason == EAGAIN && clock.Now() < give_up) {
+      clock.Pause(kConnectRetry);
       continue;
     }
     close(fd);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <string>
 
+#include "link.h"
+
 namespace handheld {
 
 enum class ConnectFailure {
@@ -20,9 +22,9 @@ enum class ConnectFailure {
 
 // Connects to the socket at path without ever blocking: while its queue is
 // full the connection is tried again every 50 ms, until timeout has gone
-// by. On failure -1, with the failure and error saying why.
-int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, ConnectFailure& failure,
-                      std::string& error);
+// by on clock. On failure -1, with the failure and error saying why.
+int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, Clock& clock,
+                      ConnectFailure& failure, std::string& error);
 
 // Binds and listens at path (a stale socket there, which nobody answers on,
 // is replaced). -1 with error saying why.

@@ -27,7 +27,7 @@ void ProbeSocket(const std::string& path, Clock& clock, std::chrono::microsecond
   std::string error;
   ConnectFailure failure = ConnectFailure::kNone;
   auto started = clock.Now();
-  int fd = ConnectUnixSocket(path, timeout, failure, error);
+  int fd = ConnectUnixSocket(path, timeout, clock, failure, error);
   if (fd < 0) {
     if (failure == ConnectFailure::kNoRoom) {
       AddStep(report, "connect", Finding::kNoHandheld, error);

@@ -40,7 +40,7 @@ class Server {
     int fd = -1;
     while (fd < 0 && std::chrono::steady_clock::now() < give_up) {
       ConnectFailure failure = ConnectFailure::kNone;
-      fd = ConnectUnixSocket(path, std::chrono::microseconds(0), failure, error);
+      fd = ConnectUnixSocket(path, std::chrono::microseconds(0), SystemClock(), failure, error);
       if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (fd >= 0) close(fd);
