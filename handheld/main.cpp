@@ -62,12 +62,13 @@ int main(int argc, char** argv) {
   }
   if (serving) return Serve(command.operand, settings);
   if (probing) return probe::ProbeCommand(command.operand, settings);
-  Opened opened = OpenPort(settings);
+  WaitNotice notice(settings.port.text);
+  Opened opened = OpenPort(settings, &notice);
   if (!opened.connection) {
     ReportFailure(settings.port.kind == PortKind::kSimulated ? opened.error : WithProbeHint(opened.error));
     return opened.exit_code;
   }
-  AnnouncedLink link(opened.connection->link(), settings.port.text);
+  AnnouncedLink link(opened.connection->link(), notice);
   Handheld handheld{link, settings.port.kind == PortKind::kSimulated, settings.port.text};
   switch (command.action) {
     case Action::kTransmit: return TransmitFile(handheld, settings, command.operand, command.send_as);

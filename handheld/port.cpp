@@ -66,7 +66,7 @@ int AdapterExitCode(const AdapterOpening& opening) {
 
 }  // namespace
 
-Opened OpenPort(const Settings& settings) {
+Opened OpenPort(const Settings& settings, WaitWatcher* watcher) {
   const PortChoice& choice = settings.port;
   std::string error;
   switch (choice.kind) {
@@ -76,7 +76,7 @@ Opened OpenPort(const Settings& settings) {
     }
     case PortKind::kSocket: {
       ConnectFailure failure = ConnectFailure::kNone;
-      int fd = ConnectUnixSocket(choice.device, settings.timeout, SystemClock(), failure, error);
+      int fd = ConnectUnixSocket(choice.device, settings.timeout, SystemClock(), failure, error, watcher);
       if (failure == ConnectFailure::kNoRoom) return Failure(kExitNotResponding, "handheld not responding: " + error);
       if (failure == ConnectFailure::kOtherUser) {
         return Failure(kExitPortUnavailable, "Cannot connect to " + choice.text + ": " + error);
@@ -100,7 +100,7 @@ Opened OpenPort(const Settings& settings) {
       return {std::make_unique<PinsConnection>(std::move(lines), settings), 0, {}};
     }
     case PortKind::kAdapter: {
-      AdapterOpening opening = OpenAdapter(choice.device, settings.timeout);
+      AdapterOpening opening = OpenAdapter(choice.device, settings.timeout, watcher);
       if (opening.link) return {std::make_unique<AdapterConnection>(std::move(opening.link)), 0, {}};
       return Failure(AdapterExitCode(opening), opening.message);
     }

@@ -6,6 +6,7 @@
 
 #include "link.h"
 #include "settings.h"
+#include "wait_watcher.h"
 
 namespace handheld {
 
@@ -22,6 +23,9 @@ struct Opened {
   std::string error;                       // on failure: the device, the reason, what to try
 };
 
-Opened OpenPort(const Settings& settings);
+// watcher, when there is one, is told of a wait for the handheld inside
+// the opening (the adapter board's Wait for the handheld, a socket's full
+// queue).
+Opened OpenPort(const Settings& settings, WaitWatcher* watcher = nullptr);
 
 }  // namespace handheld

@@ -15,26 +15,13 @@ void WriteToStandardError(const std::string& text) {
 
 }  // namespace
 
-LinkStatus AnnouncedLink::SendBlock(std::span<const std::uint8_t> block) {
-  BeginNotice();
-  LinkStatus status = link_.SendBlock(block);
-  if (!status.ok()) EndNotice(true);
-  return status;
-}
-
-LinkStatus AnnouncedLink::ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) {
-  BeginNotice();
-  LinkStatus status = link_.ReceiveBlock(block, max_length);
-  EndNotice(!status.ok());
-  return status;
-}
-
-void AnnouncedLink::BeginNotice() {
-  if (begun_) return;
-  begun_ = true;
+void WaitNotice::WaitBegins() {
+  if (notice_.joinable()) return;
+  over_ = false;
+  shown_ = false;
   notice_ = std::thread([this] {
     std::unique_lock lock(mutex_);
-    if (answered_.wait_for(lock, kWaitNoticeDelay, [this] { return over_; })) return;
+    if (over_signal_.wait_for(lock, kWaitNoticeDelay, [this] { return over_; })) return;
     // CR LF as a DOS program writes it; on a terminal the line stays open
     // for what replaces it.
     WriteToStandardError(isatty(STDERR_FILENO) ? line_ : line_ + "\r\n");
@@ -42,22 +29,48 @@ void AnnouncedLink::BeginNotice() {
   });
 }
 
-void AnnouncedLink::EndNotice(bool failed) {
+void WaitNotice::WaitEnds(bool answered) {
   if (!notice_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
     over_ = true;
   }
-  answered_.notify_one();
+  over_signal_.notify_one();
   notice_.join();
   if (!shown_ || !isatty(STDERR_FILENO)) return;
-  if (failed) {
+  if (!answered) {
     WriteToStandardError("\r\n");
     return;
   }
   std::string blank(line_.size() + 2, ' ');
   blank.front() = blank.back() = '\r';
   WriteToStandardError(blank);
+}
+
+LinkStatus AnnouncedLink::SendBlock(std::span<const std::uint8_t> block) {
+  Begin();
+  LinkStatus status = link_.SendBlock(block);
+  if (!status.ok()) End(false);
+  return status;
+}
+
+LinkStatus AnnouncedLink::ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) {
+  Begin();
+  LinkStatus status = link_.ReceiveBlock(block, max_length);
+  End(status.ok());
+  return status;
+}
+
+void AnnouncedLink::Begin() {
+  if (begun_) return;
+  begun_ = true;
+  notice_.WaitBegins();
+}
+
+void AnnouncedLink::End(bool answered) {
+  if (ended_) return;
+  ended_ = true;
+  notice_.WaitEnds(answered);
 }
 
 }  // namespace handheld

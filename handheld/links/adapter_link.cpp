@@ -184,7 +184,7 @@ AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) 
   return AdapterStartFailure::kNone;
 }
 
-AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message) {
+AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message, WaitWatcher* watcher) {
   auto began = clock_.Now();
   bool in_step = SynchroniseOrReset();
   greeting_.answered_syn = in_step;
@@ -203,7 +203,9 @@ AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message)
   AdapterStartFailure failure = Init(status, message);
   if (failure != AdapterStartFailure::kNone) return failure;
   const std::uint8_t command[] = {kBoardSoh, kBoardWait};
+  if (watcher) watcher->WaitBegins();
   if ((status = Out(command)).ok()) status = AwaitAck("Wait for the handheld", wait_command_wait_);
+  if (watcher) watcher->WaitEnds(status.ok());
   if (!status.ok()) {
     // Even a clean refusal leaves a board that was never ready for blocks.
     Fail(status);

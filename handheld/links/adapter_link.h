@@ -18,6 +18,7 @@
 
 #include "link.h"
 #include "serial_channel.h"
+#include "wait_watcher.h"
 
 namespace handheld {
 
@@ -73,8 +74,9 @@ class AdapterLink : public Link {
               std::chrono::microseconds timeout);
 
   // Gets in step with the board, checks its version and waits for the
-  // handheld. message is the whole line to show when it fails.
-  AdapterStartFailure Start(LinkStatus& status, std::string& message);
+  // handheld, telling watcher (when there is one) of that wait. message is
+  // the whole line to show when it fails.
+  AdapterStartFailure Start(LinkStatus& status, std::string& message, WaitWatcher* watcher = nullptr);
 
   LinkStatus SendBlock(std::span<const std::uint8_t> block) override;
   LinkStatus ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) override;

@@ -50,7 +50,7 @@ std::string PortFailureLine(const std::string& path, const std::string& reason, 
   }
 }
 
-AdapterOpening OpenAdapter(const std::string& path, std::chrono::microseconds timeout) {
+AdapterOpening OpenAdapter(const std::string& path, std::chrono::microseconds timeout, WaitWatcher* watcher) {
   AdapterOpening opening;
   int errno_value = 0;
   std::string reason;
@@ -63,7 +63,7 @@ AdapterOpening OpenAdapter(const std::string& path, std::chrono::microseconds ti
     return opening;
   }
   auto link = std::make_unique<AdapterLink>(std::move(port), path, SystemClock(), timeout);
-  switch (link->Start(opening.status, opening.message)) {
+  switch (link->Start(opening.status, opening.message, watcher)) {
     case AdapterStartFailure::kNone:
       opening.link = std::move(link);
       return opening;

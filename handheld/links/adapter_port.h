@@ -29,8 +29,10 @@ struct AdapterOpening {
 };
 
 // Opens path, sets it up, gets in step with the board and waits for the
-// handheld; timeout is FT_TIMEOUT.
-AdapterOpening OpenAdapter(const std::string& path, std::chrono::microseconds timeout);
+// handheld, telling watcher (when there is one) of that wait; timeout is
+// FT_TIMEOUT.
+AdapterOpening OpenAdapter(const std::string& path, std::chrono::microseconds timeout,
+                           WaitWatcher* watcher = nullptr);
 
 // The line for a device that cannot be used: which one, why, what to try.
 std::string PortFailureLine(const std::string& path, const std::string& reason, int errno_value);

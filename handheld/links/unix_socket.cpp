@@ -60,7 +60,7 @@ bool MakeBlocking(int fd) {
 }  // namespace
 
 int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, Clock& clock,
-                      ConnectFailure& failure, std::string& error) {
+                      ConnectFailure& failure, std::string& error, WaitWatcher* watcher) {
   failure = ConnectFailure::kNoHandheld;
   sockaddr_un address;
   if (!MakeAddress(path, address, error)) return -1;
@@ -70,15 +70,22 @@ int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout
     return -1;
   }
   auto give_up = clock.Now() + timeout;
+  bool waiting = false;
+  auto wait_over = [&](bool answered) {
+    if (waiting && watcher) watcher->WaitEnds(answered);
+  };
   // A Unix socket connects at once or not at all: a full queue answers
   // EAGAIN rather than a connection in progress.
   while (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     int reason = errno;
     if (reason == EINTR) continue;
     if (reason == EAGAIN && clock.Now() < give_up) {
+      if (!waiting && watcher) watcher->WaitBegins();
+      waiting = true;
       clock.Pause(kConnectRetry);
       continue;
     }
+    wait_over(false);
     close(fd);
     std::string owner = reason == EACCES ? OtherOwner(path) : "";
     if (reason == EAGAIN) {
@@ -92,6 +99,7 @@ int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout
     }
     return -1;
   }
+  wait_over(true);
   if (!MakeBlocking(fd)) {
     error = std::strerror(errno);
     close(fd);

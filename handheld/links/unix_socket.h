@@ -10,6 +10,7 @@
 #include <string>
 
 #include "link.h"
+#include "wait_watcher.h"
 
 namespace handheld {
 
@@ -22,9 +23,10 @@ enum class ConnectFailure {
 
 // Connects to the socket at path without ever blocking: while its queue is
 // full the connection is tried again every 50 ms, until timeout has gone
-// by on clock. On failure -1, with the failure and error saying why.
+// by on clock; watcher (when there is one) is told of that wait. On
+// failure -1, with the failure and error saying why.
 int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, Clock& clock,
-                      ConnectFailure& failure, std::string& error);
+                      ConnectFailure& failure, std::string& error, WaitWatcher* watcher = nullptr);
 
 // Binds and listens at path (a stale socket there, which nobody answers on,
 // is replaced). -1 with error saying why.

@@ -773,7 +773,9 @@ TEST_F(HandheldTest, ConnectingToAFullQueueTriesAgainUntilTheTimeout) {
   auto took = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(ended) << "ft waited on the full queue";
   EXPECT_EQ(run.exit_code, 3) << run.err;
-  EXPECT_EQ(run.err.rfind("handheld not responding: ", 0), 0u) << run.err;
+  // The wait is announced first, as any wait for the handheld is.
+  const std::string notice = "Waiting for the handheld on unix:" + path + " ...\r\n";
+  EXPECT_EQ(run.err.rfind(notice + "handheld not responding: ", 0), 0u) << run.err;
   EXPECT_GE(took, std::chrono::milliseconds(500));
   EXPECT_LT(took, std::chrono::seconds(3));
 

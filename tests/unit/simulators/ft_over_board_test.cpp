@@ -235,6 +235,31 @@ TEST_F(FtOverBoardTest, ABoardThatCannotBeUsedSaysWhatToFlash) {
   }
 }
 
+// The board's Wait for the handheld is announced on the standard error when
+// it lasts (here a handheld that holds its clock low, refused by the board
+// after a while), and not at all when the handheld is there at once.
+TEST_F(FtOverBoardTest, TheBoardsWaitForTheHandheldIsAnnouncedWhenItLasts) {
+  AddStore("NOTES.TXT", "n");
+  StartBoard();
+  ft_child::Outcome at_once = Ft({"*.*", "/L"});
+  EXPECT_EQ(at_once.exit_code, kOk) << at_once.err;
+  EXPECT_EQ(at_once.err, "");
+
+  BoardFaults held_low;
+  held_low.clock_held_low = true;
+  held_low.times.held_low_wait = milliseconds(800);
+  StartBoard(held_low);
+  ft_child::Outcome late = Ft({"*.*", "/L"});
+  const std::string notice = "Waiting for the handheld on serial:" + board_->DevicePath() + " ...\r\n";
+  EXPECT_EQ(late.exit_code, kNotResponding) << late.err;
+  EXPECT_TRUE(late.err.starts_with(notice)) << late.err;
+  EXPECT_GE(late.first_err_after, milliseconds(0));
+  EXPECT_LT(late.first_err_after, milliseconds(500));
+  EXPECT_NE(late.err.find("the adapter board timed out waiting for the handheld", notice.size()), std::string::npos)
+      << late.err;
+  EXPECT_EQ(late.out, "");
+}
+
 // The board resets at the first ft's opening, which keeps that ft on the
 // port a while; a second ft started meanwhile must not put a byte in.
 TEST_F(FtOverBoardTest, ASecondFtOnTheSamePortIsRefusedAtOnceWhileTheFirstCompletes) {
