@@ -7,6 +7,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <stdio.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -49,6 +51,35 @@ std::string OtherOwner(const std::string& path) {
   if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid == geteuid()) return "";
   const passwd* owner = getpwuid(info.st_uid);
   return owner != nullptr ? owner->pw_name : "uid " + std::to_string(info.st_uid);
+}
+
+// The socket's mode comes from the umask at bind: 0600, the owner's only.
+bool BindAndListen(int fd, const sockaddr_un& address, std::string& error) {
+  mode_t umask_before = umask(0177);
+  int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  int reason = errno;
+  umask(umask_before);
+  if (bound == 0 && listen(fd, 4) == 0) return true;
+  error = std::strerror(bound != 0 ? reason : errno);
+  if (bound == 0) unlink(address.sun_path);
+  return false;
+}
+
+// Gives the socket at from the name to, unless something has that name:
+// renamed without replacing, or linked where the file system cannot.
+bool PutInPlace(const std::string& from, const std::string& to, std::string& error) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  int reason = errno;
+  if (reason == EINVAL || reason == ENOSYS) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+      unlink(from.c_str());
+      return true;
+    }
+    reason = errno;
+  }
+  error = reason == EEXIST ? std::string(std::strerror(EADDRINUSE)) + " (a handheld already serves there)"
+                           : std::strerror(reason);
+  return false;
 }
 
 // Back to blocking, as the socket channel expects after the connection.
@@ -137,13 +168,32 @@ int ListenUnixSocket(const std::string& path, std::string& error) {
     error = std::strerror(errno);
     return -1;
   }
-  // The socket's mode comes from the umask at bind: 0600, the owner's only.
-  mode_t umask_before = umask(0177);
-  int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  int reason = errno;
-  umask(umask_before);
-  if (bound != 0 || listen(fd, 4) != 0) {
-    error = std::strerror(bound != 0 ? reason : errno);
+  // Bound under a name of its own and put in place once it listens: a
+  // client that finds the name is never refused, however soon after the
+  // server started it comes. Put in place without replacing, so that a
+  // handheld that took the name meanwhile keeps it. Where no second name
+  // can be had (a folder too deep for it, the name taken by someone else)
+  // the name itself is bound.
+  std::string unplaced = (folder == "/" ? "" : folder) + "/.ft-serve-" + std::to_string(getpid());
+  sockaddr_un unplaced_address;
+  std::string ignored;
+  if (MakeAddress(unplaced, unplaced_address, ignored)) {
+    // One an earlier server of this process id left behind.
+    if (lstat(unplaced.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) unlink(unplaced.c_str());
+    if (BindAndListen(fd, unplaced_address, ignored)) {
+      if (PutInPlace(unplaced, path, error)) return fd;
+      unlink(unplaced.c_str());
+      close(fd);
+      return -1;
+    }
+    close(fd);
+    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+      error = std::strerror(errno);
+      return -1;
+    }
+  }
+  if (!BindAndListen(fd, address, error)) {
     close(fd);
     return -1;
   }

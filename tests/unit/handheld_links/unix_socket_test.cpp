@@ -1,0 +1,95 @@
+// The socket handheld's listening side: the name appears only once a
+// handheld listens on it, so that an ft started as soon as the socket is
+// there is never refused.
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "temp_folder.h"
+#include "unix_socket.h"
+
+namespace handheld {
+namespace {
+
+// Connects once; the errno of a refusal, 0 for a connection.
+int ConnectOnce(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  int reason = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? 0 : errno;
+  close(fd);
+  return reason;
+}
+
+TEST(UnixSocketTest, TheNameAppearsOnlyOnceSomeoneListens) {
+  test_support::TempFolder folder;
+  const std::string path = folder.Path("h.sock");
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<bool> seen_refused{false};
+    std::atomic<bool> done{false};
+    // Spins until the name is there and connects at once, as a client
+    // started beside the server does.
+    std::thread client([&] {
+      while (!done && access(path.c_str(), F_OK) != 0) {
+      }
+      if (done) return;
+      if (ConnectOnce(path) == ECONNREFUSED) seen_refused = true;
+    });
+    std::string error;
+    int listener = ListenUnixSocket(path, error);
+    ASSERT_GE(listener, 0) << error;
+    // The client's connection waits in the queue; nobody needs to take it.
+    while (access(path.c_str(), F_OK) != 0) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    done = true;
+    client.join();
+    close(listener);
+    unlink(path.c_str());
+    ASSERT_FALSE(seen_refused) << "connected between the name's binding and the listening";
+  }
+}
+
+// A handheld that serves there already keeps its name: a second one is
+// refused, and the first still answers.
+TEST(UnixSocketTest, ALiveHandheldsNameIsNotTaken) {
+  test_support::TempFolder folder;
+  const std::string path = folder.Path("h.sock");
+  std::string error;
+  int first = ListenUnixSocket(path, error);
+  ASSERT_GE(first, 0) << error;
+  EXPECT_EQ(ListenUnixSocket(path, error), -1);
+  EXPECT_NE(error.find("a handheld already serves there"), std::string::npos) << error;
+  EXPECT_EQ(ConnectOnce(path), 0);
+  close(first);
+}
+
+// A folder so deep that only the socket's own name fits an address: the
+// name is bound itself, and serves.
+TEST(UnixSocketTest, ANameThatOnlyJustFitsIsBoundItself) {
+  test_support::TempFolder folder;
+  std::string deep = folder.Root() + "/";
+  deep.resize(sizeof(sockaddr_un::sun_path) - 1 - 2, 'd');  // room left for "/h"
+  ASSERT_GT(deep.size(), folder.Root().size() + 1);
+  std::filesystem::create_directories(deep);
+  const std::string path = deep + "/h";
+  std::string error;
+  int listener = ListenUnixSocket(path, error);
+  ASSERT_GE(listener, 0) << error;
+  EXPECT_EQ(ConnectOnce(path), 0);
+  close(listener);
+}
+
+}  // namespace
+}  // namespace handheld
