@@ -11,6 +11,7 @@
 #include <string>
 
 #include "board_simulator.h"
+#include "scenario.h"
 #include "store_handheld.h"
 #include "temp_tree.h"
 #include "terminal.h"
@@ -40,16 +41,7 @@ class AdapterBoardTest : public ::testing::Test {
     options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
     options.env.push_back({"FT_PORT", "serial:" + board_->DevicePath()});
     options.working_directory = tree_.Path(folder);
-    ASSERT_TRUE(term_.Start(options));
-    WaitForMainMenu();
-  }
-
-  void WaitForMainMenu() {
-    ASSERT_TRUE(term_.WaitFor([&] { return term_.Contains("│Quit                         │") &&
-                                           !term_.Contains("Receive List") && !term_.Contains("Transmit List"); },
-                              "the main menu alone"))
-        << term_.Dump();
-    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+    ASSERT_TRUE(e2e::StartAtMainMenu(term_, options));
   }
 
   std::set<std::string> FilesIn(const std::string& relative) const {
@@ -69,20 +61,9 @@ class AdapterBoardTest : public ::testing::Test {
 TEST_F(AdapterBoardTest, ReceivedFilesArriveByteForByte) {
   tree_.AddFile("store/DATA.BIN", ManyBlocks());
   tree_.AddFile("store/NOTES.TXT", "Ring the printer shop.\r\n");
-  Start("pc/DOCS");
-  term_.Ctrl('x');  // Down: "Receive from Portfolio"
-  term_.Press(Key::kEnter);
-  ASSERT_TRUE(term_.WaitFor("╒══Portfolio Files══╕")) << term_.Dump();
-  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
-  term_.Press(Key::kEnter);
-  term_.Press(Key::kDown);
-  term_.Press(Key::kEnter);
-  term_.Press(Key::kEsc);
-  ASSERT_TRUE(term_.WaitFor("═══File Reception═══")) << term_.Dump();
-  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
-  term_.Press(Key::kHome);  // "Receive Files from Portfolio"
-  term_.Press(Key::kEnter);
-  WaitForMainMenu();
+  ASSERT_NO_FATAL_FAILURE(Start("pc/DOCS"));
+  ASSERT_TRUE(e2e::ReceiveFirst(term_, 2));
+  ASSERT_TRUE(e2e::BackAtMainMenu(term_, "Receive List"));
 
   EXPECT_EQ(FilesIn("pc/DOCS"), (std::set<std::string>{"DATA.BIN", "NOTES.TXT"}));
   EXPECT_TRUE(tree_.ReadFile("pc/DOCS/DATA.BIN") == ManyBlocks()) << tree_.ReadFile("pc/DOCS/DATA.BIN").size();
@@ -96,22 +77,10 @@ TEST_F(AdapterBoardTest, ReceivedFilesArriveByteForByte) {
 TEST_F(AdapterBoardTest, TransmittedFilesArriveByteForByte) {
   tree_.AddFile("pc/work/data.bin", ManyBlocks());
   tree_.AddFile("pc/work/notes.txt", "Back up the address book.\r\n");
-  Start("pc/work");
-  term_.Press(Key::kHome);  // "Transmit to Portfolio"
-  term_.Press(Key::kEnter);
-  ASSERT_TRUE(term_.WaitFor("Transmit List")) << term_.Dump();
-  for (const char* name : {"data", "notes"}) {
-    ASSERT_TRUE(term_.WaitFor("═ C:\\WORK\\")) << term_.Dump();
-    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
-    term_.Type(name);
-    term_.Press(Key::kEnter);
-  }
-  ASSERT_TRUE(term_.WaitFor("C:\\WORK\\NOTES.TXT")) << term_.Dump();
-  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
-  term_.Press(Key::kEsc);
-  ASSERT_TRUE(term_.WaitFor("│Abort File Transmission      │")) << term_.Dump();
-  term_.Press(Key::kEnter);
-  WaitForMainMenu();
+  ASSERT_NO_FATAL_FAILURE(Start("pc/work"));
+  ASSERT_TRUE(e2e::TransmitPicked(term_, "C:\\WORK\\*.*",
+                                  {{"data", "C:\\WORK\\DATA.BIN"}, {"notes", "C:\\WORK\\NOTES.TXT"}}));
+  ASSERT_TRUE(e2e::BackAtMainMenu(term_, "Transmit List"));
 
   EXPECT_EQ(FilesIn("store"), (std::set<std::string>{"DATA.BIN", "NOTES.TXT"}));
   EXPECT_TRUE(tree_.ReadFile("store/DATA.BIN") == ManyBlocks()) << tree_.ReadFile("store/DATA.BIN").size();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "scenario.h"
 #include "temp_tree.h"
 #include "terminal.h"
 
@@ -30,9 +31,7 @@ TEST(InstalledLayoutTest, TheInterpreterInLibexecRunsTheListingCommand) {
   options.program = tree.Path("prefix/bin/quorvel");
   options.env = e2e::ScenarioEnv("C=" + tree.Path("pc"), tree.Path("store"));
   options.working_directory = tree.Path("pc");
-  ASSERT_TRUE(term.Start(options));
-  ASSERT_TRUE(term.WaitFor("│Quit                         │")) << term.Dump();
-  ASSERT_TRUE(term.WaitQuiet()) << term.Dump();
+  ASSERT_TRUE(e2e::StartAtMainMenu(term, options));
   term.Ctrl('x');  // Down to "Receive from Portfolio"
   term.Press(Key::kEnter);
   ASSERT_TRUE(term.WaitFor("╒══Portfolio Files══╕")) << term.Dump();

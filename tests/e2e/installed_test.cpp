@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "scenario.h"
 #include "temp_tree.h"
 #include "terminal.h"
 
@@ -36,19 +37,12 @@ class InstalledTest : public ::testing::Test {
     options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
     options.env.push_back({"PATH", "/usr/bin:/bin"});
     options.working_directory = tree_.Path("pc/DOCS");
-    ASSERT_TRUE(term_.Start(options));
-    ASSERT_TRUE(term_.WaitFor("│Quit                         │")) << term_.Dump();
-    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+    ASSERT_TRUE(e2e::StartAtMainMenu(term_, options));
     term_.Ctrl('x');
     term_.Press(Key::kEnter);
   }
 
-  void WaitForMainMenu() {
-    ASSERT_TRUE(term_.WaitFor([&] { return term_.Contains("│Quit                         │") &&
-                                           !term_.Contains("Receive List"); },
-                              "the main menu alone"))
-        << term_.Dump();
-  }
+  void WaitForMainMenu() { ASSERT_TRUE(e2e::BackAtMainMenu(term_, "Receive List")); }
 
   e2e::TempTree tree_;
   e2e::Terminal term_;

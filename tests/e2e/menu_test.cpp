@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "scenario.h"
 #include "temp_tree.h"
 #include "terminal.h"
 
@@ -21,9 +22,7 @@ class MenuTest : public ::testing::Test {
     options.env = e2e::ScenarioEnv("C=" + tree_.Root(), tree_.Path("store"));
     options.working_directory = tree_.Root();
     options.args = std::move(args);
-    ASSERT_TRUE(term_.Start(options));
-    ASSERT_TRUE(term_.WaitFor("│Quit                         │")) << term_.Dump();
-    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+    ASSERT_TRUE(e2e::StartAtMainMenu(term_, options));
   }
 
   void ExpectSignOff() {

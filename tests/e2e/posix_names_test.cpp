@@ -36,6 +36,7 @@ TEST(PosixNamesTest, APickedFileWithoutExtensionIsStoredByteForByte) {
   ASSERT_TRUE(e2e::StartAtMainMenu(term, options));
   ASSERT_TRUE(e2e::TransmitPicked(term, "C:\\WORK\\*.*",
                                   {{"makefile", "C:\\WORK\\MAKEFILE."}, {"bashrc", "C:\\WORK\\BASHRC~1."}}));
+  ASSERT_TRUE(e2e::BackAtMainMenu(term, "Transmit List"));
 
   std::set<std::string> stored;
   for (const auto& entry : std::filesystem::directory_iterator(tree.Path("store"))) {
@@ -61,6 +62,7 @@ TEST(PosixNamesTest, AnArgumentMaskWithSlashesListsTheFolderItNames) {
   options.args = {"C:/WORK/*.TXT"};
   ASSERT_TRUE(e2e::StartAtMainMenu(term, options));
   ASSERT_TRUE(e2e::TransmitPicked(term, "C:\\WORK\\*.TXT", {{"a.txt", "C:\\WORK\\A.TXT"}}));
+  ASSERT_TRUE(e2e::BackAtMainMenu(term, "Transmit List"));
   EXPECT_EQ(tree.ReadFile("store/A.TXT"), "the one in WORK");
   term.Press(Key::kEsc);
   EXPECT_EQ(term.WaitExit(), 0) << term.Dump();

@@ -87,14 +87,19 @@ class ReceiveTest : public ::testing::Test {
     scripted_ = true;
   }
 
-  // Starts quorvel in C:\DOCS and selects "Receive from Portfolio".
-  void OpenReceive(const std::string& terminal_type = "xterm-256color") {
+  // quorvel in C:\DOCS, with the scripted ft first on PATH once it is in use.
+  e2e::StartOptions Options(const std::string& terminal_type = "xterm-256color") const {
     e2e::StartOptions options;
     options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
     if (scripted_) options.env.push_back({"PATH", tree_.Path("bin") + ":" + e2e::PathWithBuildDir()});
     options.env.push_back({"TERM", terminal_type});
     options.working_directory = tree_.Path("pc/DOCS");
-    ASSERT_TRUE(e2e::StartAtMainMenu(term_, options));
+    return options;
+  }
+
+  // Starts quorvel and selects "Receive from Portfolio".
+  void OpenReceive(const std::string& terminal_type = "xterm-256color") {
+    ASSERT_TRUE(e2e::StartAtMainMenu(term_, Options(terminal_type)));
     term_.Ctrl('x');  // Down, in every terminal
     term_.Press(Key::kEnter);
     ASSERT_TRUE(term_.WaitFor("Receive List")) << term_.Dump();
@@ -367,16 +372,8 @@ TEST_F(ReceiveTest, TheOverwriteQuestionOfFtTakesTheUsersKey) {
   tree_.AddFile("store/BETA.TXT", "beta from the handheld");
   tree_.AddFile("pc/DOCS/ALPHA.TXT", "old alpha on the PC");
   tree_.AddFile("pc/DOCS/BETA.TXT", "old beta on the PC");
-  ASSERT_NO_FATAL_FAILURE(OpenReceive());
-  ASSERT_NO_FATAL_FAILURE(WaitForListing());
-
-  term_.Press(Key::kEnter);
-  term_.Press(Key::kDown);
-  term_.Press(Key::kEnter);
-  term_.Press(Key::kEsc);
-  ASSERT_TRUE(Settled(term_.WaitFor("═══File Reception═══"))) << term_.Dump();
-  term_.Press(Key::kHome);
-  term_.Press(Key::kEnter);
+  ASSERT_TRUE(e2e::StartAtMainMenu(term_, Options()));
+  ASSERT_TRUE(e2e::ReceiveFirst(term_, 2));
   ASSERT_TRUE(Settled(term_.WaitFor("ALPHA.TXT exists. Overwrite (Y/N)?"))) << term_.Dump();
   term_.Type("y");
   ASSERT_TRUE(Settled(term_.WaitFor("BETA.TXT exists. Overwrite (Y/N)?"))) << term_.Dump();
@@ -504,12 +501,9 @@ TEST_F(ReceiveTest, AHandheldThatDoesNotAnswerIsNotPassedOffAsAnEmptyListing) {
 // screen that is, cell for cell, the one it left.
 TEST_F(ReceiveTest, AListingWithoutItsPortSaysWhyAndLeavesNoCellBehind) {
   AddStoreFiles({"A.TXT"});
-  e2e::StartOptions options;
-  options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
+  e2e::StartOptions options = Options();
   options.env.push_back({"FT_PORT", "/dev/parport-quorvel-test"});
-  options.working_directory = tree_.Path("pc/DOCS");
-  ASSERT_TRUE(term_.Start(options));
-  ASSERT_TRUE(Settled(term_.WaitFor("│Quit                         │"))) << term_.Dump();
+  ASSERT_TRUE(e2e::StartAtMainMenu(term_, options));
   term_.Ctrl('x');  // the highlight on "Receive from Portfolio", where it comes back
   ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
   const std::string before = ScreenCells(term_);
@@ -544,13 +538,9 @@ TEST_F(ReceiveTest, ReceiveInAFolderThatCannotBeWrittenSaysSoAndTheProgramGoesOn
     ASSERT_EQ(chmod(tree_.Path(folder).c_str(), 0777), 0) << folder;
   }
   ASSERT_EQ(chmod(tree_.Path("pc/DOCS").c_str(), 0555), 0);
-  e2e::StartOptions options;
-  options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
-  options.env.push_back({"PATH", tree_.Path("bin") + ":" + e2e::PathWithBuildDir()});
-  options.working_directory = tree_.Path("pc/DOCS");
+  e2e::StartOptions options = Options();
   if (std::string why_not = e2e::StartAsNobodyWhenRoot(options); !why_not.empty()) GTEST_SKIP() << why_not;
-  ASSERT_TRUE(term_.Start(options));
-  ASSERT_TRUE(Settled(term_.WaitFor("│Quit                         │"))) << term_.Dump();
+  ASSERT_TRUE(e2e::StartAtMainMenu(term_, options));
 
   term_.Ctrl('x');
   term_.Press(Key::kEnter);

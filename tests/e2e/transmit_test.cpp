@@ -51,17 +51,19 @@ class TransmitTest : public ::testing::Test {
     chmod(tree_.AddFile("bin/ft", script).c_str(), 0755);
   }
 
-  // Starts quorvel in C:\WORK and waits for the main menu.
-  void Start(std::vector<std::string> args = {}, const std::vector<e2e::EnvSetting>& env = {}) {
+  // quorvel in C:\WORK, with the logging ft first on PATH.
+  e2e::StartOptions Options(std::vector<std::string> args = {}, const std::vector<e2e::EnvSetting>& env = {}) const {
     e2e::StartOptions options;
     options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
     options.env.push_back({"PATH", tree_.Path("bin") + ":" + e2e::PathWithBuildDir()});
     options.env.insert(options.env.end(), env.begin(), env.end());
     options.working_directory = tree_.Path("pc/work");
     options.args = std::move(args);
-    ASSERT_TRUE(term_.Start(options));
-    WaitForMainMenu();
-    ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+    return options;
+  }
+
+  void Start(std::vector<std::string> args = {}, const std::vector<e2e::EnvSetting>& env = {}) {
+    ASSERT_TRUE(e2e::StartAtMainMenu(term_, Options(std::move(args), env)));
   }
 
   // "Transmit to Portfolio", whatever item the menu opens on.
@@ -290,17 +292,8 @@ TEST_F(TransmitTest, PickerMessagesEndTheCollecting) {
 // still says why, in FT's own words, cut at its edge.
 TEST_F(TransmitTest, AFullHandheldIsSaidAfterTheBatchInFtsWords) {
   Start({}, {{"FT_STORE_LIMIT", "20"}});
-  OpenTransmit();
-  WaitForList("C:\\WORK\\*.*");
-  Choose("alpha");
-  WaitForList("C:\\WORK\\*.*");
-  Choose("beta");
-  WaitForList("C:\\WORK\\*.*");
-  term_.Press(Key::kEsc);
-  ASSERT_TRUE(term_.WaitFor("│Abort File Transmission      │")) << term_.Dump();
-  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
-  term_.Press(Key::kHome);
-  term_.Press(Key::kEnter);
+  ASSERT_TRUE(e2e::TransmitPicked(term_, "C:\\WORK\\*.*",
+                                  {{"alpha", "C:\\WORK\\ALPHA.TXT"}, {"beta", "C:\\WORK\\BETA.TXT"}}));
 
   ASSERT_TRUE(term_.WaitFor(" 1 of 2 failed - press any key ")) << term_.Dump();
   ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
@@ -327,15 +320,9 @@ TEST_F(TransmitTest, AnUnreadableFolderIsAccessDeniedOnTheScreen) {
   for (const char* folder : {"", "pc", "pc/work", "store", "bin", "script"}) {
     ASSERT_EQ(chmod(tree_.Path(folder).c_str(), 0777), 0) << folder;
   }
-  e2e::StartOptions options;
-  options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
-  options.env.push_back({"PATH", tree_.Path("bin") + ":" + e2e::PathWithBuildDir()});
-  options.working_directory = tree_.Path("pc/work");
-  options.args = {"LOCKED\\*.*"};
+  e2e::StartOptions options = Options({"LOCKED\\*.*"});
   if (std::string why_not = e2e::StartAsNobodyWhenRoot(options); !why_not.empty()) GTEST_SKIP() << why_not;
-  ASSERT_TRUE(term_.Start(options));
-  WaitForMainMenu();
-  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  ASSERT_TRUE(e2e::StartAtMainMenu(term_, options));
   OpenTransmit();
   ASSERT_TRUE(term_.WaitFor("Press any key")) << term_.Dump();
   ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();

@@ -2,7 +2,9 @@
 // The steps most scenarios share, each one assertion that carries the
 // screen when it fails: quorvel started at its main menu, a transmit of
 // picked files confirmed, the first names of the handheld's listing
-// received, and the main menu back with the workflow's windows gone.
+// confirmed for reception, and the main menu back with the workflow's
+// windows gone. The two workflows end on the key that confirms, so that a
+// scenario can read the runs, their marks and what the batch left.
 
 #include <gtest/gtest.h>
 
@@ -30,8 +32,9 @@ struct Pick {
 };
 
 // From the main menu: "Transmit to Portfolio", the picker on the folder of
-// mask (its header), each file picked in turn, Esc, and the transmit
-// confirmed; the main menu back.
+// mask (its header), each file picked in turn and seen in the list, Esc,
+// and Enter on the confirmation, which opens on "Transmit Files to
+// Portfolio".
 testing::AssertionResult TransmitPicked(Terminal& term, const std::string& mask, const std::vector<Pick>& picks);
 
 // From the main menu: "Receive from Portfolio", the first count names of
