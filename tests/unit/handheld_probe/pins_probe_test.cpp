@@ -64,7 +64,7 @@ TEST(PinsProbeTest, EachFarEndHasItsStepsAndVerdict) {
   for (const PinsCase& row : kPinsCases) {
     SCOPED_TRACE(row.name);
     probe_test::WiredHandheld handheld(row.far_end);
-    probe_test::SkippingClock clock;
+    probe_test::SkippingClock clock(handheld.Answers());
     ProbeReport report{"/dev/parport0", "/dev/parport0"};
     auto started = clock.Now();
     ProbePins(handheld.pc(), clock, kTimeout, started, report);

@@ -140,7 +140,7 @@ TEST(PortProbeTest, EachPortHasItsStepsVerdictAndExitCode) {
     probe_test::WiredHandheld handheld(row.far_end);
     calls.lines = &handheld.pc();
     row.build(tree, calls);
-    probe_test::SkippingClock clock;
+    probe_test::SkippingClock clock(handheld.Answers());
     ProbeReport report;
     ProbePort({tree.root(), calls, clock}, Port(row.port), kTimeout, report);
     EXPECT_EQ(FormatReport(report), row.report);

@@ -155,17 +155,23 @@ class FakeDeviceCalls : public SystemCalls {
   }
 };
 
-// The host's time plus what the waits skipped: a pause costs nothing, and
-// every look at the time moves it on a little, so that a deadline comes
-// after a number of reads, not after real seconds.
+// The host's time plus what the waits skipped: a pause costs nothing. Where
+// nothing at the far end will ever answer, every look at the time also moves
+// it on a little, so that a deadline comes after a number of reads, not after
+// real seconds. Where a handheld answers from a thread of its own, looks move
+// nothing: that thread can be held up for any time on a loaded machine, and
+// a deadline counted in the PC's reads would run out meanwhile, before the
+// answer that is on its way.
 class SkippingClock : public Clock {
  public:
+  explicit SkippingClock(bool far_end_answers = false) : look_cost_us_(far_end_answers ? 0 : 50) {}
   std::chrono::steady_clock::time_point Now() override {
-    return std::chrono::steady_clock::now() + std::chrono::microseconds(skipped_ += 50);
+    return std::chrono::steady_clock::now() + std::chrono::microseconds(skipped_ += look_cost_us_);
   }
   void Pause(std::chrono::microseconds length) override { skipped_ += length.count(); }
 
  private:
+  const std::int64_t look_cost_us_;
   std::atomic<std::int64_t> skipped_{0};
 };
 
@@ -203,6 +209,11 @@ class WiredHandheld {
   WiredHandheld& operator=(const WiredHandheld&) = delete;
 
   Lines& pc() { return pc_end_; }
+  // Whether the far end answers the PC's clock: a handheld that serves,
+  // even with a broken data wire, or something that clocks bytes.
+  bool Answers() const {
+    return far_end_ == FarEnd::kServing || far_end_ == FarEnd::kDataStuckLow || far_end_ == FarEnd::kNoise;
+  }
   // The PC sent a bit of its own: more than the synchronisation.
   bool pc_data_went_high() const { return pc_data_went_high_; }
 
