@@ -1,6 +1,8 @@
 // The simulated board against a PC that writes raw bytes: each fact of the
 // board's firmware that ft relies on, with the firmware's waits scaled down.
-// After each exchange the board must be quiet and answer SYN, in step.
+// After each exchange the board must be quiet and answer SYN, in step. Each
+// fact has a board of its own, and the facts run side by side, so the test
+// lasts as long as its longest wait rather than as long as all of them.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adapter_bytes.h"
@@ -64,13 +67,13 @@ class QueueHandheld : public BoardHandheld {
   std::vector<Bytes> took_;
 };
 
-// The firmware's waits, scaled down ten times (Wait's to 400 ms).
+// The firmware's waits, scaled down ten times (Wait's fifty times, to 200 ms).
 BoardFaults Scaled() {
   BoardFaults faults;
   faults.times.command_wait = milliseconds(200);
   faults.times.data_wait = milliseconds(100);
   faults.times.handheld_edge = milliseconds(200);
-  faults.times.held_low_wait = milliseconds(400);
+  faults.times.held_low_wait = milliseconds(200);
   return faults;
 }
 
@@ -106,31 +109,37 @@ class RawPc {
     while (got.size() < count && port_->Read(byte, wait) == handheld::SerialRead::kByte) got.push_back(byte);
     return got;
   }
+  // The bytes up to and with the first last, each within wait.
+  Bytes ReadThrough(std::uint8_t last, milliseconds wait = milliseconds(2000)) {
+    Bytes got;
+    std::uint8_t byte = 0;
+    while ((got.empty() || got.back() != last) && port_->Read(byte, wait) == handheld::SerialRead::kByte) {
+      got.push_back(byte);
+    }
+    return got;
+  }
 
  private:
   std::unique_ptr<handheld::SerialPort> port_;
 };
 
-class BoardFactsTest : public ::testing::Test {
- protected:
-  // A board afresh, its handheld loaded with gives.
-  std::unique_ptr<RawPc> Open(const BoardFaults& faults, const std::vector<Bytes>& gives = {}) {
-    board_.reset();
-    handheld_ = std::make_unique<QueueHandheld>();
-    for (const Bytes& block : gives) handheld_->Load(block);
-    board_ = std::make_unique<BoardSimulator>(*handheld_, faults);
+// A board afresh, its handheld loaded with gives, and the PC on its port.
+struct Rig {
+  Rig(const BoardFaults& faults, const std::vector<Bytes>& gives = {}) {
+    for (const Bytes& block : gives) handheld.Load(block);
+    board = std::make_unique<BoardSimulator>(handheld, faults);
     std::string error;
-    EXPECT_TRUE(board_->Start(error)) << error;
-    auto pc = std::make_unique<RawPc>(board_->DevicePath());
+    EXPECT_TRUE(board->Start(error)) << error;
+    pc = std::make_unique<RawPc>(board->DevicePath());
     EXPECT_TRUE(pc->ok());
-    return pc;
   }
 
-  std::unique_ptr<QueueHandheld> handheld_;
-  std::unique_ptr<BoardSimulator> board_;
+  QueueHandheld handheld;
+  std::unique_ptr<BoardSimulator> board;
+  std::unique_ptr<RawPc> pc;
 };
 
-TEST_F(BoardFactsTest, EachFactOfTheFirmware) {
+TEST(BoardFactsTest, EachFactOfTheFirmware) {
   struct Exchange {
     Bytes write;
     Bytes expect;
@@ -157,7 +166,7 @@ TEST_F(BoardFactsTest, EachFactOfTheFirmware) {
       {"Ping is ACK", none, {}, {{{kBoardSoh, handheld::kBoardPing}, ack}}, {}},
       {"Wait is ACK with a handheld in its idle stream", none, {}, {{{kBoardSoh, handheld::kBoardWait}, ack}}, {}},
       {"Wait against a clock held low ends in NAK 1 after the long wait",
-       [](BoardFaults& f) { f.clock_held_low = true; }, {}, {{{kBoardSoh, handheld::kBoardWait}, nak1, milliseconds(400)}}, {}},
+       [](BoardFaults& f) { f.clock_held_low = true; }, {}, {{{kBoardSoh, handheld::kBoardWait}, nak1, milliseconds(200)}}, {}},
       {"a block goes in packets of 60, the last shorter, each acknowledged, then the end", none, {},
        {{SendCommand(100), ack}, {Data(0, 60), ack}, {Data(60, 100), ack2}}, {Data(0, 100)}},
       {"a short packet before the last is never acknowledged", none, {},
@@ -189,54 +198,63 @@ TEST_F(BoardFactsTest, EachFactOfTheFirmware) {
        [](BoardFaults& f) { f.takes_no_acknowledgement = true; }, {Data(0, 1)},
        {{{kBoardSoh, handheld::kBoardReceiveBlock}, Bytes{kBoardStx, 'a', kBoardEtx}}, {{}, nak1, milliseconds(150)}}, {}},
   };
-  for (const Fact& fact : facts) {
+  auto check = [](const Fact& fact) {
     SCOPED_TRACE(fact.name);
     BoardFaults faults = Scaled();
     fact.setting(faults);
-    auto pc = Open(faults, fact.handheld_gives);
-    ASSERT_TRUE(pc->ok());
-    pc->Write({kBoardSyn});
-    ASSERT_EQ(pc->Read(1), Bytes{kBoardSyn});
+    Rig rig(faults, fact.handheld_gives);
+    RawPc& pc = *rig.pc;
+    ASSERT_TRUE(pc.ok());
+    pc.Write({kBoardSyn});
+    ASSERT_EQ(pc.Read(1), Bytes{kBoardSyn});
     for (const Exchange& exchange : fact.exchanges) {
-      if (!exchange.write.empty()) pc->Write(exchange.write);
+      if (!exchange.write.empty()) pc.Write(exchange.write);
       auto written = SteadyClock::now();
       if (exchange.expect.empty()) continue;
-      Bytes first = pc->Read(1);
+      Bytes first = pc.Read(1);
       auto took = SteadyClock::now() - written;
-      Bytes got = first + pc->Read(exchange.expect.size() - 1);
+      Bytes got = first + pc.Read(exchange.expect.size() - 1);
       EXPECT_EQ(got, exchange.expect);
       // The board's poll runs in whole milliseconds.
       EXPECT_GE(took, exchange.not_before - milliseconds(2));
     }
     // Nothing more comes, and the board is between commands.
-    EXPECT_EQ(pc->Read(1, milliseconds(50)), Bytes{});
-    pc->Write({kBoardSyn});
-    EXPECT_EQ(pc->Read(1), Bytes{kBoardSyn});
-    EXPECT_EQ(handheld_->took(), fact.handheld_takes);
-  }
+    EXPECT_EQ(pc.Read(1, milliseconds(50)), Bytes{});
+    pc.Write({kBoardSyn});
+    EXPECT_EQ(pc.Read(1), Bytes{kBoardSyn});
+    EXPECT_EQ(rig.handheld.took(), fact.handheld_takes);
+  };
+  std::vector<std::thread> runs;
+  for (const Fact& fact : facts) runs.emplace_back(check, std::cref(fact));
+  for (std::thread& run : runs) run.join();
 }
 
-TEST_F(BoardFactsTest, CanOrEscInABlockStopsItSilentlyAndAnyOtherByteIsSwallowed) {
+TEST(BoardFactsTest, CanOrEscInABlockStopsItSilentlyAndAnyOtherByteIsSwallowed) {
   const Bytes long_block = Data(0, 10000);
   for (std::uint8_t byte : {kBoardCan, handheld::kBoardEsc, std::uint8_t{'x'}}) {
     SCOPED_TRACE(static_cast<int>(byte));
-    // The block takes half a second on its way, so the byte meets it there.
+    // The block takes a fifth of a second on its way, so the byte meets it there.
     BoardFaults faults = Scaled();
-    faults.times.to_pc_byte = std::chrono::microseconds(50);
-    auto pc = Open(faults, {long_block});
-    pc->Write({kBoardSoh, handheld::kBoardReceiveBlock});
-    Bytes got = pc->Read(101);
-    pc->Write({byte});
+    faults.times.to_pc_byte = std::chrono::microseconds(20);
+    Rig rig(faults, {long_block});
+    RawPc& pc = *rig.pc;
+    pc.Write({kBoardSoh, handheld::kBoardReceiveBlock});
+    Bytes got = pc.Read(101);
+    pc.Write({byte});
     // A SYN within the data would be swallowed too: it follows the stop only.
-    if (byte != 'x') pc->Write({kBoardSyn});
-    Bytes rest = pc->Read(30000, milliseconds(300));
+    if (byte != 'x') pc.Write({kBoardSyn});
+    // The data are letters: neither ETX nor SYN is among them.
+    Bytes rest = pc.ReadThrough(byte == 'x' ? kBoardEtx : kBoardSyn);
+    got.insert(got.end(), rest.begin(), rest.end());
+    // Nothing comes after the block's end or the answer to SYN.
+    rest = pc.Read(30000, milliseconds(50));
     got.insert(got.end(), rest.begin(), rest.end());
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.front(), kBoardStx);
     if (byte == 'x') {
       EXPECT_EQ(got, (Bytes{kBoardStx} + long_block + Bytes{kBoardEtx}));
-      pc->Write({kBoardSyn});
-      EXPECT_EQ(pc->Read(1), Bytes{kBoardSyn});
+      pc.Write({kBoardSyn});
+      EXPECT_EQ(pc.Read(1), Bytes{kBoardSyn});
     } else {
       // Part of the block, then the answer to SYN: no ETX, no NAK.
       EXPECT_EQ(got.back(), kBoardSyn);
@@ -247,14 +265,15 @@ TEST_F(BoardFactsTest, CanOrEscInABlockStopsItSilentlyAndAnyOtherByteIsSwallowed
   }
 }
 
-TEST_F(BoardFactsTest, TheOutputClockIsLowFromResetUntilTheHandheldIsFirstRead) {
-  auto pc = Open(Scaled());
-  pc->Write({kBoardSyn, kBoardSoh, handheld::kBoardPing});
-  ASSERT_EQ(pc->Read(2), (Bytes{kBoardSyn, kBoardAck}));
-  EXPECT_FALSE(board_->OutputClockHigh());
-  pc->Write({kBoardSoh, handheld::kBoardWait});
-  ASSERT_EQ(pc->Read(1), Bytes{kBoardAck});
-  EXPECT_TRUE(board_->OutputClockHigh());
+TEST(BoardFactsTest, TheOutputClockIsLowFromResetUntilTheHandheldIsFirstRead) {
+  Rig rig(Scaled());
+  RawPc& pc = *rig.pc;
+  pc.Write({kBoardSyn, kBoardSoh, handheld::kBoardPing});
+  ASSERT_EQ(pc.Read(2), (Bytes{kBoardSyn, kBoardAck}));
+  EXPECT_FALSE(rig.board->OutputClockHigh());
+  pc.Write({kBoardSoh, handheld::kBoardWait});
+  ASSERT_EQ(pc.Read(1), Bytes{kBoardAck});
+  EXPECT_TRUE(rig.board->OutputClockHigh());
 }
 
 }  // namespace
