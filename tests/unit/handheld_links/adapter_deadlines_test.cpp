@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "adapter_link.h"
@@ -69,27 +70,33 @@ TEST_F(AdapterDeadlinesTest, ASilentBoardIsSentASynEvery100msResetOnceAndThenNam
 TEST_F(AdapterDeadlinesTest, TheResetComesOnlyAfterTwoSilentSeconds) {
   struct Case {
     const char* name;
-    milliseconds boot;        // answers SYNs written from then on (after the opening)
-    bool answers_after_reset;  // a reset of ft makes it answer at once
+    milliseconds boot;  // answers SYNs written from then on (after the opening)
+    // A reset of ft makes it answer SYNs written this long after it (a board
+    // that boots again); none: a reset changes nothing.
+    std::optional<milliseconds> after_reset;
     int resets;
     milliseconds answered_after;
   };
   const Case cases[] = {
-      {"a board that runs already", milliseconds(0), false, 0, milliseconds(0)},
-      {"a board booting 1.5 s after the opening", milliseconds(1500), false, 0, milliseconds(1500)},
-      {"a board that boots with its last SYN before the reset", milliseconds(1900), false, 0, milliseconds(1900)},
-      {"a board that missed the opening's reset", milliseconds(3'600'000), true, 1, milliseconds(2000)},
-      {"a board booting 4 s", milliseconds(4000), false, 1, milliseconds(4000)},
+      {"a board that runs already", milliseconds(0), std::nullopt, 0, milliseconds(0)},
+      {"a board booting 1.5 s after the opening", milliseconds(1500), std::nullopt, 0, milliseconds(1500)},
+      {"a board that boots with its last SYN before the reset", milliseconds(1900), std::nullopt, 0,
+       milliseconds(1900)},
+      {"a board that missed the opening's reset", milliseconds(3'600'000), milliseconds(0), 1, milliseconds(2000)},
+      {"a board booting 4 s", milliseconds(4000), std::nullopt, 1, milliseconds(4000)},
+      {"a board booting 2.2 s, again when ft resets it", milliseconds(2200), milliseconds(2200), 1,
+       kBoardSynBeforeReset + milliseconds(2200)},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     clock_ = test_support::FakeClock();
-    bool was_reset = false;
+    std::optional<std::chrono::microseconds> reset_at;
     AdapterLink& link = Link([&](std::span<const std::uint8_t> written, MemorySerial& line) {
-      bool up = clock_.Elapsed() >= row.boot || (row.answers_after_reset && was_reset);
+      bool up = reset_at && row.after_reset ? clock_.Elapsed() >= *reset_at + *row.after_reset
+                                            : clock_.Elapsed() >= row.boot;
       if (up) AnswerStart(written, line);
     });
-    line_->on_reset = [&](MemorySerial&) { was_reset = true; };
+    line_->on_reset = [&](MemorySerial&) { reset_at = clock_.Elapsed(); };
     LinkStatus status;
     std::string message;
     EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kNone) << message;

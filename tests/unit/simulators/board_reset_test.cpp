@@ -1,8 +1,10 @@
 // When the simulated board resets, against the adapter link on its
 // pseudo-terminal: the first opening boots it, an opening after ft closed
 // the port (the modem lines left up) reaches it at once, and one after a
-// close with the hang-up on close set boots it again. Its boots take their
-// real time here.
+// close with the hang-up on close set, another program's or ft's own reset
+// of the port, boots it again. Its boots take their real time here, 150 ms
+// each. When ft resets a board, after how long a silence, is on the fake
+// clock (handheld_links/adapter_deadlines_test.cpp).
 
 #include <fcntl.h>
 #include <termios.h>
@@ -16,15 +18,17 @@
 #include <thread>
 #include <vector>
 
+#include "adapter_bytes.h"
 #include "adapter_port.h"
 #include "board_simulator.h"
+#include "serial_port.h"
 
 namespace adapter_sim {
 namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds kBoot{1000};
+constexpr milliseconds kBoot{150};
 
 // Enough of a handheld for the board's start: Wait answers at once.
 class QuietHandheld : public BoardHandheld {
@@ -57,6 +61,21 @@ class BoardResetTest : public ::testing::Test {
     }
     Await([&] { return board_->Hangups() == board_->Openings(); });
     return greeting;
+  }
+  // Sends SYN every 20 ms until the board answers one; how long after since
+  // (before the port was opened) that was.
+  static std::chrono::steady_clock::duration Synchronise(handheld::SerialPort& port,
+                                                         std::chrono::steady_clock::time_point since) {
+    const std::uint8_t syn[] = {handheld::kBoardSyn};
+    while (std::chrono::steady_clock::now() - since < std::chrono::seconds(5)) {
+      EXPECT_TRUE(port.Write(syn, milliseconds(1000)));
+      std::uint8_t byte = 0;
+      while (port.Read(byte, milliseconds(20)) == handheld::SerialRead::kByte) {
+        if (byte == handheld::kBoardSyn) return std::chrono::steady_clock::now() - since;
+      }
+    }
+    ADD_FAILURE() << "the board never answered SYN";
+    return std::chrono::steady_clock::now() - since;
   }
   template <typename Done>
   void Await(Done done) {
@@ -110,16 +129,21 @@ TEST_F(BoardResetTest, ACloseWithTheHangUpOnCloseSetBootsItAgain) {
   EXPECT_EQ(board_->Boots(), 2);
 }
 
-// A board still booting after two seconds of SYN is reset by ft: it sees
-// the close with HUPCL set and boots again, and answers within the window
-// after the reset.
-TEST_F(BoardResetTest, ABoardSilentForTwoSecondsIsResetOnceAndAnswersAfterItsBoot) {
-  const milliseconds boot{2200};
-  StartBoard(boot);
-  handheld::BoardGreeting greeting = OpenAndClose();
-  EXPECT_TRUE(greeting.answered_syn);
-  EXPECT_TRUE(greeting.reset);
-  EXPECT_GE(greeting.syn_answered_after, handheld::kBoardSynBeforeReset + boot);
+// ft's reset of a board that stays silent: the port closed with the hang-up
+// on close set and opened again. The board reads the hang-up at the close,
+// boots again on the opening and answers once that boot is over.
+TEST_F(BoardResetTest, AResetOfThePortBootsItAgainAndItAnswersAfterItsBoot) {
+  StartBoard(kBoot);
+  int errno_value = 0;
+  std::string reason;
+  auto opened = std::chrono::steady_clock::now();
+  auto port = handheld::SerialPort::Open(board_->DevicePath(), errno_value, reason, handheld::SystemClock());
+  ASSERT_NE(port, nullptr) << reason;
+  EXPECT_GE(Synchronise(*port, opened), kBoot);
+  ASSERT_EQ(board_->Boots(), 1);
+  auto reset = std::chrono::steady_clock::now();
+  ASSERT_TRUE(port->Reset());
+  EXPECT_GE(Synchronise(*port, reset), kBoot);
   EXPECT_EQ(board_->Boots(), 2);
   EXPECT_EQ(board_->Openings(), 2);
 }
