@@ -142,7 +142,8 @@ TEST(BoardProbeTest, EachBoardHasItsStepsVerdictAndExitCode) {
 
 // The whole probe over the simulated board on a pseudo-terminal, the
 // simulated handheld behind it: the steps each case gets, the last line
-// and the exit code. The board's boot takes its real time here.
+// and the exit code. The board's boot takes its real time here, so it is
+// short: long enough not to be "at once".
 TEST(BoardProbeTest, TheSimulatedBoardThroughTheWholeProbe) {
   struct Case {
     const char* name;
@@ -151,7 +152,7 @@ TEST(BoardProbeTest, TheSimulatedBoardThroughTheWholeProbe) {
     int exit_code;
   };
   adapter_sim::BoardFaults slow;
-  slow.reset_time = milliseconds(1500);
+  slow.reset_time = milliseconds(200);
   adapter_sim::BoardFaults other_firmware;
   other_firmware.version_high = 2;
   adapter_sim::BoardFaults no_handheld;
@@ -163,7 +164,7 @@ TEST(BoardProbeTest, TheSimulatedBoardThroughTheWholeProbe) {
        {"device:       ok: ", "rights:       ok: ", "held:         ok: ", "board:        ok: it answers SYN ",
         "firmware:     ok: firmware 1.2, packets of 60 bytes", "handheld:     ok: "},
        0},
-      {"a board that boots for 1.5 s", slow,
+      {"a board that boots for 0.2 s", slow,
        {"device:       ok: ", "rights:       ok: ", "held:         ok: ", "board:        ok: it answers SYN after ",
         "firmware:     ok: ", "handheld:     ok: "},
        0},

@@ -70,7 +70,12 @@ class AdapterLinkTest : public ::testing::Test {
 };
 
 TEST_F(AdapterLinkTest, BlocksGoThereAndBackByteForByte) {
-  AdapterOpening opening = Open();
+  // The firmware's pause before each block's start byte goes to the handheld,
+  // scaled down: it is no concern of the bytes, and eight blocks would wait
+  // 0.4 s for it.
+  BoardFaults faults;
+  faults.times.after_ready = std::chrono::milliseconds(5);
+  AdapterOpening opening = Open(faults);
   ASSERT_NE(opening.link, nullptr) << opening.message;
   EXPECT_EQ(opening.link->packet_size(), 60u);
   Bytes every_value(256);
@@ -228,8 +233,10 @@ TEST_F(AdapterLinkTest, ANak1AfterTheEtxIsThatBlocksFailure) {
 }
 
 TEST_F(AdapterLinkTest, TheBoardsResetOnOpeningIsWaitedOut) {
+  // Two SYNs go unanswered; how long a boot the first window waits out is
+  // on the fake clock (adapter_deadlines_test).
   BoardFaults faults;
-  faults.reset_time = std::chrono::milliseconds(1500);
+  faults.reset_time = std::chrono::milliseconds(150);
   AdapterOpening opening = Open(faults);
   ASSERT_NE(opening.link, nullptr) << opening.message;
   EXPECT_EQ(board_->Openings(), 1);
