@@ -55,45 +55,51 @@ std::vector<std::uint8_t> EveryByteValue(bool reversed) {
 }
 
 // The handheld comes in alignment cycles into one of its idle 5Ah bytes: it
-// sends the rest of that byte first, then goes on as the server does.
-TEST(PinsTest, EveryByteValueGoesBothWaysFromEachAlignmentOfTheIdleStream) {
-  for (int alignment = 0; alignment < 4; ++alignment) {
-    SCOPED_TRACE("alignment " + std::to_string(alignment));
-    SimulatedWires wires;
-    RecordingClock pc_clock, handheld_clock;
-    PinsLink pc(wires.pc(), pc_clock, PcPins(kTimeout));
-    PinsLink handheld(wires.handheld(), handheld_clock, HandheldPins(kTimeout, kReoffer));
+// sends the rest of that byte first, then goes on as the server does. One
+// test for each of the four alignments, so that they run side by side.
+class PinsAlignmentTest : public ::testing::TestWithParam<int> {};
 
-    LinkStatus handheld_status;
-    std::vector<std::uint8_t> received_by_handheld;
-    std::thread far_end([&] {
-      for (int cycle = alignment; cycle > 0 && cycle < 4; ++cycle) {
-        int shift = 7 - 2 * cycle;
-        if (!(handheld_status = handheld.channel().SendCycle((kReadyByte >> shift) & 1, (kReadyByte >> (shift - 1)) & 1)).ok()) return;
-      }
-      if (!(handheld_status = handheld.ReceiveBlock(received_by_handheld, 1000)).ok()) return;
-      handheld_status = handheld.SendBlock(EveryByteValue(true));
-    });
-    LinkStatus sent = pc.SendBlock(EveryByteValue(false));
-    std::vector<std::uint8_t> received_by_pc;
-    LinkStatus received = sent.ok() ? pc.ReceiveBlock(received_by_pc, 1000) : sent;
-    far_end.join();
+TEST_P(PinsAlignmentTest, EveryByteValueGoesBothWaysFromThisAlignmentOfTheIdleStream) {
+  const int alignment = GetParam();
+  SimulatedWires wires;
+  RecordingClock pc_clock, handheld_clock;
+  PinsLink pc(wires.pc(), pc_clock, PcPins(kTimeout));
+  PinsLink handheld(wires.handheld(), handheld_clock, HandheldPins(kTimeout, kReoffer));
 
-    ASSERT_TRUE(sent.ok()) << sent.detail << " / handheld: " << handheld_status.detail;
-    ASSERT_TRUE(received.ok()) << received.detail << " / handheld: " << handheld_status.detail;
-    ASSERT_TRUE(handheld_status.ok()) << handheld_status.detail;
-    EXPECT_EQ(received_by_handheld, EveryByteValue(false));
-    EXPECT_EQ(received_by_pc, EveryByteValue(true));
-    // The PC's pauses and no others: before each byte it sends (A5h, two
-    // length bytes, 256 data bytes and the check byte; then its ready and
-    // its acknowledgement), after the handheld's ready, before its own
-    // acknowledgement.
-    EXPECT_EQ(pc_clock.Count(microseconds(50)), 262u);
-    EXPECT_EQ(pc_clock.Count(microseconds(50'000)), 1u);
-    EXPECT_EQ(pc_clock.Count(microseconds(100)), 1u);
-    EXPECT_EQ(pc_clock.pauses.size(), 264u);
-  }
+  LinkStatus handheld_status;
+  std::vector<std::uint8_t> received_by_handheld;
+  std::thread far_end([&] {
+    for (int cycle = alignment; cycle > 0 && cycle < 4; ++cycle) {
+      int shift = 7 - 2 * cycle;
+      if (!(handheld_status = handheld.channel().SendCycle((kReadyByte >> shift) & 1, (kReadyByte >> (shift - 1)) & 1)).ok()) return;
+    }
+    if (!(handheld_status = handheld.ReceiveBlock(received_by_handheld, 1000)).ok()) return;
+    handheld_status = handheld.SendBlock(EveryByteValue(true));
+  });
+  LinkStatus sent = pc.SendBlock(EveryByteValue(false));
+  std::vector<std::uint8_t> received_by_pc;
+  LinkStatus received = sent.ok() ? pc.ReceiveBlock(received_by_pc, 1000) : sent;
+  far_end.join();
+
+  ASSERT_TRUE(sent.ok()) << sent.detail << " / handheld: " << handheld_status.detail;
+  ASSERT_TRUE(received.ok()) << received.detail << " / handheld: " << handheld_status.detail;
+  ASSERT_TRUE(handheld_status.ok()) << handheld_status.detail;
+  EXPECT_EQ(received_by_handheld, EveryByteValue(false));
+  EXPECT_EQ(received_by_pc, EveryByteValue(true));
+  // The PC's pauses and no others: before each byte it sends (A5h, two
+  // length bytes, 256 data bytes and the check byte; then its ready and
+  // its acknowledgement), after the handheld's ready, before its own
+  // acknowledgement.
+  EXPECT_EQ(pc_clock.Count(microseconds(50)), 262u);
+  EXPECT_EQ(pc_clock.Count(microseconds(50'000)), 1u);
+  EXPECT_EQ(pc_clock.Count(microseconds(100)), 1u);
+  EXPECT_EQ(pc_clock.pauses.size(), 264u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Alignments, PinsAlignmentTest, ::testing::Range(0, 4),
+                         [](const ::testing::TestParamInfo<int>& cycles) {
+                           return "Cycle" + std::to_string(cycles.param);
+                         });
 
 TEST(PinsTest, AHandheldThatNeverClocksIsNotRespondingWithinTheTimeout) {
   SimulatedWires wires;
