@@ -58,7 +58,14 @@ bool BoardSimulator::Start(std::string& error) {
     error = std::string("no pseudo-terminal: ") + std::strerror(errno);
     return false;
   }
-  device_ = ptsname(master_fd_);
+  // ptsname_r: ptsname's one buffer is shared by every board that starts at
+  // the same time on another thread.
+  char name[64];
+  if (int failed = ptsname_r(master_fd_, name, sizeof name); failed != 0) {
+    error = std::string("no pseudo-terminal name: ") + std::strerror(failed);
+    return false;
+  }
+  device_ = name;
   // Opened and closed once, the terminal reports a hang-up until the next
   // opening: that is how the board sees ft open the port.
   int slave = open(device_.c_str(), O_RDWR | O_NOCTTY);
