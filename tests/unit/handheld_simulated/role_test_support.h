@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ class MemorySource : public handheld::protocol::SendSource {
       error = "short";
       return false;
     }
-    std::copy(data_.begin() + static_cast<long>(at_), data_.begin() + static_cast<long>(at_ + data.size()), data.begin());
+    std::memcpy(data.data(), data_.data() + at_, data.size());
     at_ += data.size();
     return true;
   }
@@ -33,10 +34,11 @@ class MemoryTarget : public handheld::protocol::FetchTarget {
   bool Begin(const handheld::protocol::FileFacts& facts, std::string&) override {
     facts_ = facts;
     begun = true;
+    bytes.reserve(facts.length);
     return true;
   }
   bool Write(std::span<const std::uint8_t> data, std::string&) override {
-    bytes.append(data.begin(), data.end());
+    bytes.append(reinterpret_cast<const char*>(data.data()), data.size());
     return true;
   }
   bool Finish(std::string&) override {

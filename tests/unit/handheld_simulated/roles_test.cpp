@@ -29,8 +29,13 @@ std::string ReadAll(const std::string& path) {
 }
 
 std::string Pattern(std::size_t length) {
+  // (i * 7 + i / 251) & 0xFF, counted up rather than divided for each byte.
   std::string data(length, '\0');
-  for (std::size_t i = 0; i < length; ++i) data[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  std::size_t step = 0, run = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    data[i] = static_cast<char>((i * 7 + step) & 0xFF);
+    if (++run == 251) run = 0, ++step;
+  }
   return data;
 }
 
@@ -178,18 +183,25 @@ TEST_F(RolesTest, RefusedDestinationsLeaveNothing) {
   EXPECT_EQ(ReadAll(store_.Path("READONLY.TXT")), "kept");
 }
 
-TEST_F(RolesTest, ThirtyTwoMebibytesGoBothWaysByteForByte) {
+// The largest file, each way in a test of its own: each moves 32 MiB.
+TEST_F(RolesTest, ThirtyTwoMebibytesAreSentByteForByte) {
   const std::string data = Pattern(protocol::kMaxFileLength);
   Open();
   ASSERT_TRUE(Send("C:\\BIG.BIN", data).ok());
   EXPECT_TRUE(ReadAll(store_.Path("BIG.BIN")) == data);
+  // One byte more is refused before anything is sent.
+  EXPECT_EQ(Send("C:\\HUGE.BIN", data + "x").outcome, Outcome::kTooLarge);
+  EXPECT_EQ(NamesIn(store_.Root()), std::set<std::string>{"BIG.BIN"});
+}
+
+TEST_F(RolesTest, ThirtyTwoMebibytesAreFetchedByteForByte) {
+  const std::string data = Pattern(protocol::kMaxFileLength);
+  store_.AddFile("BIG.BIN", data);
+  Open();
   MemoryTarget target;
   ASSERT_TRUE(protocol::FetchFile(link(), "C:\\BIG.BIN", target, nullptr).ok());
   EXPECT_EQ(target.bytes.size(), data.size());
   EXPECT_TRUE(target.bytes == data);
-  // One byte more is refused before anything is sent.
-  EXPECT_EQ(Send("C:\\HUGE.BIN", data + "x").outcome, Outcome::kTooLarge);
-  EXPECT_EQ(NamesIn(store_.Root()), std::set<std::string>{"BIG.BIN"});
 }
 
 }  // namespace
