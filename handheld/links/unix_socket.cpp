@@ -77,8 +77,14 @@ bool PutInPlace(const std::string& from, const std::string& to, std::string& err
     }
     reason = errno;
   }
-  error = reason == EEXIST ? std::string(std::strerror(EADDRINUSE)) + " (a handheld already serves there)"
-                           : std::strerror(reason);
+  if (reason != EEXIST) {
+    error = std::strerror(reason);
+    return false;
+  }
+  struct stat info {};
+  bool socket_there = lstat(to.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+  error = std::string(std::strerror(EADDRINUSE)) +
+          (socket_there ? " (a handheld already serves there)" : " (something that is not a socket has the name)");
   return false;
 }
 

@@ -75,6 +75,26 @@ TEST(UnixSocketTest, ALiveHandheldsNameIsNotTaken) {
   close(first);
 }
 
+// Whatever else has the name is left as it is and named for what it is.
+TEST(UnixSocketTest, AFileOrALinkWithTheNameIsKeptAndSaid) {
+  test_support::TempFolder folder;
+  folder.AddFile("kept.txt", "precious");
+  std::filesystem::create_directory(folder.Path("folder"));
+  std::filesystem::create_symlink(folder.Path("kept.txt"), folder.Path("link"));
+  std::filesystem::create_symlink(folder.Path("gone"), folder.Path("dangling"));
+  for (const char* name : {"kept.txt", "folder", "link", "dangling"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_EQ(ListenUnixSocket(folder.Path(name), error), -1);
+    EXPECT_NE(error.find("something that is not a socket has the name"), std::string::npos) << error;
+  }
+  EXPECT_EQ(folder.ReadFile("kept.txt"), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("dangling")));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path("folder")));
+  // No second name is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), std::filesystem::directory_iterator()), 4);
+}
+
 // A folder so deep that only the socket's own name fits an address: the
 // name is bound itself, and serves.
 TEST(UnixSocketTest, ANameThatOnlyJustFitsIsBoundItself) {
