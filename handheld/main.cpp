@@ -3,6 +3,10 @@
 // simulated handheld over FT_STORE, in this process); PC files are named
 // the DOS way, through the same drive mapping as quorvel's.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +22,18 @@
 #include "wait_notice.h"
 
 namespace {
+
+// A standard descriptor left closed by whoever started ft would be the
+// number the port or the socket gets next, and the notice, the progress or
+// the failure would be written into the link. /dev/null takes its place.
+void KeepStandardDescriptorsOpen() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // open gives the lowest free number, which is fd itself.
+    if (opened >= 0 && opened != fd) close(opened);
+  }
+}
 
 int Serve(const std::string& path, const handheld::Settings& settings) {
   using namespace handheld;
@@ -37,6 +53,7 @@ int Serve(const std::string& path, const handheld::Settings& settings) {
 
 int main(int argc, char** argv) {
   using namespace handheld;
+  KeepStandardDescriptorsOpen();
   platform::dos::SetCriticalErrorHook(platform::dos::FailEveryCriticalError);
   platform::dos::InitDrives();
 

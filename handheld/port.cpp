@@ -64,6 +64,16 @@ int AdapterExitCode(const AdapterOpening& opening) {
   return LinkExitCode(opening.status.error, LinkStage::kOpening);
 }
 
+// A handheld that does not answer the board's Wait, or garbles it, is said
+// as the same failure in the middle of a block is, with what to check; the
+// caller adds the probe. The board's own failures have their line already.
+std::string AdapterFailureLine(const AdapterOpening& opening) {
+  LinkError error = opening.status.error;
+  bool handheld_failed = error == LinkError::kNotResponding || error == LinkError::kTransmission;
+  if (opening.failure != AdapterOpenFailure::kHandheld || !handheld_failed) return opening.message;
+  return LinkReport(opening.status, false);
+}
+
 }  // namespace
 
 Opened OpenPort(const Settings& settings, WaitWatcher* watcher) {
@@ -102,7 +112,7 @@ Opened OpenPort(const Settings& settings, WaitWatcher* watcher) {
     case PortKind::kAdapter: {
       AdapterOpening opening = OpenAdapter(choice.device, settings.timeout, watcher);
       if (opening.link) return {std::make_unique<AdapterConnection>(std::move(opening.link)), 0, {}};
-      return Failure(AdapterExitCode(opening), opening.message);
+      return Failure(AdapterExitCode(opening), AdapterFailureLine(opening));
     }
   }
   return Failure(kExitBadArguments, "unknown port");

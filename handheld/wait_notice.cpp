@@ -1,5 +1,6 @@
 #include "wait_notice.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,19 @@ void WriteToStandardError(const std::string& text) {
   std::fflush(stderr);
 }
 
+// The line cut to one row of the terminal, short of its last column (where
+// a console moves to the next row): a line that wrapped could not be taken
+// back with a carriage return. A long port name loses its end.
+std::string FittedToTerminal(const std::string& line) {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return line;
+  std::size_t room = size.ws_col - 1u;
+  if (line.size() <= room) return line;
+  const std::string cut = "...";
+  if (room <= cut.size()) return line.substr(0, room);
+  return line.substr(0, room - cut.size()) + cut;
+}
+
 }  // namespace
 
 void WaitNotice::WaitBegins() {
@@ -24,7 +38,8 @@ void WaitNotice::WaitBegins() {
     if (over_signal_.wait_for(lock, kWaitNoticeDelay, [this] { return over_; })) return;
     // CR LF as a DOS program writes it; on a terminal the line stays open
     // for what replaces it.
-    WriteToStandardError(isatty(STDERR_FILENO) ? line_ : line_ + "\r\n");
+    shown_line_ = isatty(STDERR_FILENO) ? FittedToTerminal(line_) : line_ + "\r\n";
+    WriteToStandardError(shown_line_);
     shown_ = true;
   });
 }
@@ -42,7 +57,7 @@ void WaitNotice::WaitEnds(bool answered) {
     WriteToStandardError("\r\n");
     return;
   }
-  std::string blank(line_.size() + 2, ' ');
+  std::string blank(shown_line_.size() + 2, ' ');
   blank.front() = blank.back() = '\r';
   WriteToStandardError(blank);
 }

@@ -39,6 +39,7 @@ class WaitNotice : public WaitWatcher {
 
  private:
   std::string line_;
+  std::string shown_line_;  // as written: on a terminal, cut to its width
   std::mutex mutex_;
   std::condition_variable over_signal_;
   bool over_ = false;

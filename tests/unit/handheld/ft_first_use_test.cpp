@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -77,10 +78,16 @@ class FtFirstUseTest : public testing::Test {
   }
 
   // ft on a terminal of its own: everything it writes, in the order it came.
-  Seen FtOnTerminal(const std::vector<std::string>& args, const Env& env = {}) {
+  // columns: the terminal's width (0: none said); seen is called with all
+  // that came so far after each read.
+  Seen FtOnTerminal(const std::vector<std::string>& args, const Env& env = {}, unsigned short columns = 0,
+                    const std::function<void(const std::string&)>& seen_so_far = {}) {
     Seen seen;
     int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = columns;
+    pid_t pid = forkpty(&master, nullptr, nullptr, columns ? &size : nullptr);
     if (pid < 0) return seen;
     if (pid == 0) {
       // The bytes as ft wrote them, line ends untranslated.
@@ -98,6 +105,7 @@ class FtFirstUseTest : public testing::Test {
       ssize_t n = read(master, buffer, sizeof buffer);
       if (n <= 0) break;  // EIO once ft has ended
       seen.out.append(buffer, static_cast<std::size_t>(n));
+      if (seen_so_far) seen_so_far(seen.out);
     }
     close(master);
     kill(pid, SIGKILL);
@@ -219,7 +227,9 @@ TEST_F(FtFirstUseTest, ASilentHandheldIsAnnouncedOnTheStandardErrorAtOnce) {
 
 // A handheld that answers at once is not announced; one that answers late
 // is, and on a terminal the notice gives way to the progress (here the
-// simulated handheld on a socket is held stopped for a moment).
+// simulated handheld on a socket is held stopped until the notice shows).
+// On a terminal narrower than the notice, the notice is cut to one row, so
+// that it can be taken back.
 TEST_F(FtFirstUseTest, TheNoticeShowsOnlyWhileTheHandheldKeepsFtWaiting) {
   const std::string socket = (root_ / "handheld.sock").string();
   pid_t server = Serve(socket);
@@ -227,26 +237,60 @@ TEST_F(FtFirstUseTest, TheNoticeShowsOnlyWhileTheHandheldKeepsFtWaiting) {
   WriteFile(work_ / "A.TXT", "sent at once");
   WriteFile(work_ / "B.TXT", "sent late");
   const Env env = {{"FT_PORT", "unix:" + socket}};
-  Seen at_once = Ft({"/T", "A.TXT"}, env);
-  EXPECT_EQ(at_once.exit_code, 0) << at_once.err;
-  EXPECT_EQ(at_once.err, "");
-  EXPECT_EQ(at_once.out, "A.TXT sent (12 bytes)\r\n");
+  // "At once" is within the notice's delay: on a loaded machine a run may
+  // miss it, so one of three runs without a notice shows the rule.
+  bool unannounced = false;
+  for (int run = 0; run < 3 && !unannounced; ++run) {
+    Seen at_once = Ft({"/T", "A.TXT"}, env);
+    EXPECT_EQ(at_once.exit_code, 0) << at_once.err;
+    EXPECT_EQ(at_once.out, "A.TXT sent (12 bytes)\r\n");
+    unannounced = at_once.err.empty();
+  }
+  EXPECT_TRUE(unannounced) << "a handheld that answered at once was announced in each of three runs";
 
-  kill(server, SIGSTOP);
-  std::thread wake([server] {
-    std::this_thread::sleep_for(milliseconds(700));
-    kill(server, SIGCONT);
-  });
-  Seen late = FtOnTerminal({"/T", "B.TXT"}, env);
-  wake.join();
-  EXPECT_EQ(late.exit_code, 0) << late.out;
   const std::string notice = "Waiting for the handheld on unix:" + socket + " ...";
-  EXPECT_TRUE(late.out.starts_with(notice + "\r" + std::string(notice.size(), ' ') + "\r\rSending B.TXT "))
+  const unsigned short columns = 40;
+  ASSERT_GT(notice.size(), columns - 1u);
+  const std::string fitted = notice.substr(0, columns - 1 - 3) + "...";
+  kill(server, SIGSTOP);
+  bool woken = false;
+  Seen late = FtOnTerminal({"/T", "B.TXT"}, env, columns, [&](const std::string& so_far) {
+    if (!woken && so_far.find(fitted) != std::string::npos) woken = kill(server, SIGCONT) == 0;
+  });
+  if (!woken) kill(server, SIGCONT);
+  EXPECT_EQ(late.exit_code, 0) << late.out;
+  EXPECT_TRUE(late.out.starts_with(fitted + "\r" + std::string(fitted.size(), ' ') + "\r\rSending B.TXT "))
       << late.out;
   EXPECT_TRUE(late.out.ends_with("\rB.TXT sent (9 bytes)\r\n")) << late.out;
   EXPECT_EQ(ReadAll(store_ / "B.TXT"), "sent late");
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
+}
+
+// A standard error closed by whoever started ft is not the number the link
+// gets: nothing ft says goes into the socket.
+TEST_F(FtFirstUseTest, AClosedStandardErrorIsNotTheLink) {
+  const std::string path = (root_ / "recording.sock").string();
+  int listener = SilentSocket(path);
+  ASSERT_GE(listener, 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(STDERR_FILENO);
+    ExecFt({"/L"}, {{"FT_PORT", "unix:" + path}, {"FT_TIMEOUT", "1"}});
+  }
+  pollfd ready{listener, POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 5000), 1);
+  int connection = accept(listener, nullptr, nullptr);
+  std::string received;
+  char buffer[4096];
+  for (ssize_t n; (n = read(connection, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+  close(connection);
+  close(listener);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(ExitCodeOf(status), 3);
+  EXPECT_EQ(received.find("Waiting"), std::string::npos) << received;
+  EXPECT_EQ(received.find("not responding"), std::string::npos) << received;
 }
 
 }  // namespace

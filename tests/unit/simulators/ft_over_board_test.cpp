@@ -255,8 +255,10 @@ TEST_F(FtOverBoardTest, TheBoardsWaitForTheHandheldIsAnnouncedWhenItLasts) {
   EXPECT_TRUE(late.err.starts_with(notice)) << late.err;
   EXPECT_GE(late.first_err_after, milliseconds(0));
   EXPECT_LT(late.first_err_after, milliseconds(500));
-  EXPECT_NE(late.err.find("the adapter board timed out waiting for the handheld", notice.size()), std::string::npos)
-      << late.err;
+  // The failure in the words of the same failure inside a block.
+  EXPECT_EQ(late.err.substr(std::min(notice.size(), late.err.size())),
+            "handheld not responding: the adapter board timed out waiting for the handheld; check that the handheld "
+            "is switched on, in its transfer server and connected; run ft --probe\r\n");
   EXPECT_EQ(late.out, "");
 }
 
