@@ -93,6 +93,8 @@ TEST_F(AdapterLinkTest, BlocksGoThereAndBackByteForByte) {
   }
   // The board's serial input never overflowed: ft waited for each ACK.
   EXPECT_EQ(board_->LostBytes(), 0);
+  // One opening of the port, one session of the handheld behind the board.
+  EXPECT_EQ(handheld_.sessions(), 1);
 }
 
 TEST_F(AdapterLinkTest, PacketsAreAsLongAsTheBoardSays) {
