@@ -41,8 +41,9 @@ std::string Pattern(std::size_t length) {
 
 class RolesTest : public testing::Test {
  protected:
-  void Open(std::optional<std::uint64_t> limit = std::nullopt) {
-    handheld_.emplace(store_.Root(), limit, std::chrono::seconds(5));
+  void Open(std::optional<std::uint64_t> limit = std::nullopt) { OpenOn(store_.Root(), limit); }
+  void OpenOn(const std::string& store, std::optional<std::uint64_t> limit = std::nullopt) {
+    handheld_.emplace(store, limit, std::chrono::seconds(5));
   }
   Link& link() { return handheld_->link(); }
 
@@ -183,21 +184,24 @@ TEST_F(RolesTest, RefusedDestinationsLeaveNothing) {
   EXPECT_EQ(ReadAll(store_.Path("READONLY.TXT")), "kept");
 }
 
-// The largest file, each way in a test of its own: each moves 32 MiB.
+// The largest file, each way in a test of its own: each moves 32 MiB, over
+// a store in memory, so that the time is the protocol's and not a busy disk's.
 TEST_F(RolesTest, ThirtyTwoMebibytesAreSentByteForByte) {
   const std::string data = Pattern(protocol::kMaxFileLength);
-  Open();
+  TempFolder store(test_support::MemoryBackedBase());
+  OpenOn(store.Root());
   ASSERT_TRUE(Send("C:\\BIG.BIN", data).ok());
-  EXPECT_TRUE(ReadAll(store_.Path("BIG.BIN")) == data);
+  EXPECT_TRUE(ReadAll(store.Path("BIG.BIN")) == data);
   // One byte more is refused before anything is sent.
   EXPECT_EQ(Send("C:\\HUGE.BIN", data + "x").outcome, Outcome::kTooLarge);
-  EXPECT_EQ(NamesIn(store_.Root()), std::set<std::string>{"BIG.BIN"});
+  EXPECT_EQ(NamesIn(store.Root()), std::set<std::string>{"BIG.BIN"});
 }
 
 TEST_F(RolesTest, ThirtyTwoMebibytesAreFetchedByteForByte) {
   const std::string data = Pattern(protocol::kMaxFileLength);
-  store_.AddFile("BIG.BIN", data);
-  Open();
+  TempFolder store(test_support::MemoryBackedBase());
+  store.AddFile("BIG.BIN", data);
+  OpenOn(store.Root());
   MemoryTarget target;
   ASSERT_TRUE(protocol::FetchFile(link(), "C:\\BIG.BIN", target, nullptr).ok());
   EXPECT_EQ(target.bytes.size(), data.size());

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -18,11 +19,21 @@
 
 namespace test_support {
 
+// A folder in memory (/dev/shm) where the host has one, else the system's
+// temporary folder: for a test that writes tens of mebibytes and syncs
+// them, whose time a disk busy with the other tests would make.
+inline std::filesystem::path MemoryBackedBase() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
+  return {};
+}
+
 class TempFolder {
  public:
-  TempFolder() {
+  // base: where the folder is made (empty: the system's temporary folder).
+  explicit TempFolder(std::filesystem::path base = {}) {
     std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (base.empty()) base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
     // A valid 8.3 name, so that its DOS name is itself in upper case: an
     // alias such as QUORVE~3 would change as other tests make and remove
