@@ -22,10 +22,12 @@ using namespace handheld;
 using protocol::Outcome;
 
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::string content(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  return content;
 }
 
 std::string Pattern(std::size_t length) {
@@ -192,8 +194,13 @@ TEST_F(RolesTest, ThirtyTwoMebibytesAreSentByteForByte) {
   OpenOn(store.Root());
   ASSERT_TRUE(Send("C:\\BIG.BIN", data).ok());
   EXPECT_TRUE(ReadAll(store.Path("BIG.BIN")) == data);
-  // One byte more is refused before anything is sent.
-  EXPECT_EQ(Send("C:\\HUGE.BIN", data + "x").outcome, Outcome::kTooLarge);
+  // One byte more is refused before anything is sent: a source with nothing
+  // in it is never read.
+  MemorySource nothing("");
+  EXPECT_EQ(protocol::SendFile(link(), "C:\\HUGE.BIN", {0x6000, 0x5A21, protocol::kMaxFileLength + 1}, nothing,
+                               nullptr, nullptr)
+                .outcome,
+            Outcome::kTooLarge);
   EXPECT_EQ(NamesIn(store.Root()), std::set<std::string>{"BIG.BIN"});
 }
 
