@@ -32,7 +32,7 @@ std::string FittedToTerminal(const std::string& line) {
 void WaitNotice::WaitBegins() {
   if (notice_.joinable()) return;
   over_ = false;
-  shown_ = false;
+  shown_line_.clear();
   notice_ = std::thread([this] {
     std::unique_lock lock(mutex_);
     if (over_signal_.wait_for(lock, kWaitNoticeDelay, [this] { return over_; })) return;
@@ -40,7 +40,6 @@ void WaitNotice::WaitBegins() {
     // for what replaces it.
     shown_line_ = isatty(STDERR_FILENO) ? FittedToTerminal(line_) : line_ + "\r\n";
     WriteToStandardError(shown_line_);
-    shown_ = true;
   });
 }
 
@@ -52,7 +51,7 @@ void WaitNotice::WaitEnds(bool answered) {
   }
   over_signal_.notify_one();
   notice_.join();
-  if (!shown_ || !isatty(STDERR_FILENO)) return;
+  if (shown_line_.empty() || !isatty(STDERR_FILENO)) return;
   if (!answered) {
     WriteToStandardError("\r\n");
     return;

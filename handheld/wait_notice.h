@@ -39,11 +39,11 @@ class WaitNotice : public WaitWatcher {
 
  private:
   std::string line_;
-  std::string shown_line_;  // as written: on a terminal, cut to its width
+  // As written, once shown (on a terminal, cut to its width); empty before.
+  std::string shown_line_;
   std::mutex mutex_;
   std::condition_variable over_signal_;
   bool over_ = false;
-  bool shown_ = false;
   std::thread notice_;
 };
 

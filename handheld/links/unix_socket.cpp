@@ -53,16 +53,23 @@ std::string OtherOwner(const std::string& path) {
   return owner != nullptr ? owner->pw_name : "uid " + std::to_string(info.st_uid);
 }
 
-// The socket's mode comes from the umask at bind: 0600, the owner's only.
-bool BindAndListen(int fd, const sockaddr_un& address, std::string& error) {
+// A new socket bound to address and listening, or -1 with error. Its mode
+// comes from the umask at bind: 0600, the owner's only.
+int ListeningSocket(const sockaddr_un& address, std::string& error) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
   mode_t umask_before = umask(0177);
   int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   int reason = errno;
   umask(umask_before);
-  if (bound == 0 && listen(fd, 4) == 0) return true;
+  if (bound == 0 && listen(fd, 4) == 0) return fd;
   error = std::strerror(bound != 0 ? reason : errno);
   if (bound == 0) unlink(address.sun_path);
-  return false;
+  close(fd);
+  return -1;
 }
 
 // Gives the socket at from the name to, unless something has that name:
@@ -169,11 +176,6 @@ int ListenUnixSocket(const std::string& path, std::string& error) {
     }
     unlink(path.c_str());
   }
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return -1;
-  }
   // Bound under a name of its own and put in place once it listens: a
   // client that finds the name is never refused, however soon after the
   // server started it comes. Put in place without replacing, so that a
@@ -186,24 +188,14 @@ int ListenUnixSocket(const std::string& path, std::string& error) {
   if (MakeAddress(unplaced, unplaced_address, ignored)) {
     // One an earlier server of this process id left behind.
     if (lstat(unplaced.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) unlink(unplaced.c_str());
-    if (BindAndListen(fd, unplaced_address, ignored)) {
+    if (int fd = ListeningSocket(unplaced_address, ignored); fd >= 0) {
       if (PutInPlace(unplaced, path, error)) return fd;
       unlink(unplaced.c_str());
       close(fd);
       return -1;
     }
-    close(fd);
-    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-      error = std::strerror(errno);
-      return -1;
-    }
   }
-  if (!BindAndListen(fd, address, error)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return ListeningSocket(address, error);
 }
 
 int AcceptOwnersConnection(int listener, std::string& error) {
