@@ -41,11 +41,6 @@ std::string ReadHostFile(const std::string& host_path) {
 
 std::string ReadUnderRoot(const ProbeHost& host, std::string_view path) { return ReadHostFile(UnderRoot(host, path)); }
 
-std::string FirstLineUnderRoot(const ProbeHost& host, std::string_view path) {
-  std::string text = ReadUnderRoot(host, path);
-  return text.substr(0, text.find('\n'));
-}
-
 std::vector<std::string> EntryNames(const ProbeHost& host, std::string_view folder) {
   std::vector<std::string> names;
   DIR* dir = opendir(UnderRoot(host, folder).c_str());

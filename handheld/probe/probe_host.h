@@ -29,8 +29,6 @@ std::string UnderRoot(const ProbeHost& host, std::string_view path);
 // it (a path under the root already), or as the PC does.
 std::string ReadHostFile(const std::string& host_path);
 std::string ReadUnderRoot(const ProbeHost& host, std::string_view path);
-// The first line of such a file, without its line end.
-std::string FirstLineUnderRoot(const ProbeHost& host, std::string_view path);
 // The entries of folder (under the root) named prefix followed by a number,
 // as full PC paths in the order of the numbers: /dev/ttyUSB0, /dev/ttyUSB1, ...
 std::vector<std::string> NumberedEntries(const ProbeHost& host, std::string_view folder, std::string_view prefix);
