@@ -36,13 +36,6 @@ std::string StepLine(const ProbeStep& step) {
   return name + (step.finding == Finding::kOk ? "ok: " : "") + step.text;
 }
 
-bool PortUsable(const ProbeReport& report) {
-  for (const ProbeStep& step : report.steps) {
-    if (step.finding == Finding::kPortUnusable) return false;
-  }
-  return true;
-}
-
 std::string Verdict(const ProbeReport& report) {
   if (report.handheld_answered) return "The handheld answers on " + report.port + ": FT_PORT=" + report.ft_port;
   const ProbeStep* problem = FirstProblem(report);
@@ -56,12 +49,6 @@ int ProbeExitCode(const ProbeReport& report) {
   const ProbeStep* problem = FirstProblem(report);
   return problem != nullptr && problem->finding == Finding::kPortUnusable ? kExitPortUnavailable
                                                                           : kExitNotResponding;
-}
-
-std::string FormatReport(const ProbeReport& report) {
-  std::string text;
-  for (const ProbeStep& step : report.steps) text += StepLine(step) + "\n";
-  return text + Verdict(report) + "\n";
 }
 
 std::string Hex(std::uint8_t byte) {

@@ -33,14 +33,10 @@ struct ProbeReport {
 };
 
 void AddStep(ProbeReport& report, std::string name, Finding finding, std::string text);
-// True when no step so far found the port unusable: the next step can run.
-bool PortUsable(const ProbeReport& report);
 
 std::string StepLine(const ProbeStep& step);
 std::string Verdict(const ProbeReport& report);
 int ProbeExitCode(const ProbeReport& report);
-// The steps, one line each, and the verdict as the last line.
-std::string FormatReport(const ProbeReport& report);
 
 // A byte as the protocol's pages write it: "5Ah".
 std::string Hex(std::uint8_t byte);

@@ -22,6 +22,7 @@ namespace {
 
 using namespace handheld;
 using namespace handheld::probe;
+using probe_test::FormatReport;
 using std::chrono::milliseconds;
 
 // A board of firmware 1.2 that has booted once the clock passes boot, and

@@ -11,6 +11,7 @@ namespace {
 
 using namespace handheld;
 using namespace handheld::probe;
+using probe_test::FormatReport;
 using probe_test::FarEnd;
 
 constexpr std::chrono::microseconds kTimeout{5'000'000};

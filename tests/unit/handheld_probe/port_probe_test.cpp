@@ -18,6 +18,7 @@ namespace {
 
 using namespace handheld;
 using namespace handheld::probe;
+using probe_test::FormatReport;
 using probe_test::FakeDeviceCalls;
 using probe_test::FarEnd;
 using probe_test::FixtureTree;

@@ -1,8 +1,8 @@
 #pragma once
 // What the probe's tests stand the probe on: a fixture tree for its root
 // folder, system calls that answer the ppdev and GPIO ioctls over simulated
-// wires, a handheld at the far end of those wires, and a clock whose waits
-// cost no real time.
+// wires, a handheld at the far end of those wires, a clock whose waits
+// cost no real time, and a report as the user reads it.
 
 #include <fcntl.h>
 #include <linux/gpio.h>
@@ -23,6 +23,7 @@
 #include "lines.h"
 #include "link.h"
 #include "pins_link.h"
+#include "probe_report.h"
 #include "simulated_wires.h"
 #include "system_calls.h"
 #include "temp_folder.h"
@@ -31,6 +32,14 @@ namespace probe_test {
 
 using namespace handheld;
 namespace fs = std::filesystem;
+
+// The steps, one line each, and the verdict as the last line: what ft
+// --probe writes, in one string to compare.
+inline std::string FormatReport(const probe::ProbeReport& report) {
+  std::string text;
+  for (const probe::ProbeStep& step : report.steps) text += probe::StepLine(step) + "\n";
+  return text + probe::Verdict(report) + "\n";
+}
 
 // A temporary folder that stands for the PC's "/".
 class FixtureTree {

@@ -23,6 +23,7 @@ namespace {
 
 using namespace handheld;
 using namespace handheld::probe;
+using probe_test::FormatReport;
 using probe_test::FixtureTree;
 
 // The built ft with arguments, its standard output into out_fd (when
