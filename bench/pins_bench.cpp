@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "handheld_pins.h"
 #include "pins_link.h"
 #include "simulated_wires.h"
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "pc_role.h"
+#include "handheld_pins.h"
 #include "pins_link.h"
 #include "simulated_handheld.h"
 #include "simulated_wires.h"

@@ -85,15 +85,6 @@ PinsSettings PcPins(std::chrono::microseconds timeout) {
   return settings;
 }
 
-PinsSettings HandheldPins(std::chrono::microseconds timeout, std::chrono::microseconds reoffer) {
-  PinsSettings settings;
-  settings.timeout = timeout;
-  settings.before_byte = std::chrono::microseconds(0);
-  settings.pauses.reoffer_ready = reoffer;
-  settings.synchronise = false;
-  return settings;
-}
-
 LinkStatus PinsLink::Synchronise(SyncTrace* trace) {
   SyncTrace unused;
   SyncTrace& seen = trace != nullptr ? *trace : unused;

@@ -60,9 +60,6 @@ struct PinsSettings {
 // the handheld's ready, 100 microseconds before an acknowledgement, and the
 // synchronisation with the idle stream first.
 PinsSettings PcPins(std::chrono::microseconds timeout);
-// The handheld's end, for simulations: no pauses, and the ready offered
-// again every reoffer when the PC sends nothing, as the idle stream does.
-PinsSettings HandheldPins(std::chrono::microseconds timeout, std::chrono::microseconds reoffer);
 
 // What a synchronisation saw, for ft --probe: the clock cycles it took,
 // whole bytes and the cycles let pass, and the bytes it read on the way.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "block_rules.h"
+#include "handheld_pins.h"
 #include "pins_link.h"
 #include "simulated_wires.h"
 
