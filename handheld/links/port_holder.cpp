@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kModemManager = "ModemManager";
 
 // A device opened for a moment: busy when another program keeps it to
-// itself (a serial port in exclusive mode), else the lock tells.
+// itself (exclusive mode), else the lock tells.
 PortHolder DeviceHolder(const std::string& device, int flags, SystemCalls& calls) {
   int fd = calls.Open(device.c_str(), flags);
   if (fd < 0) return {errno == EBUSY, {}, -1};
@@ -38,12 +38,6 @@ bool AllDigits(const char* text) {
 PortLock LockPort(int fd, SystemCalls& calls) {
   if (calls.Flock(fd, LOCK_EX | LOCK_NB) == 0) return PortLock::kTaken;
   return errno == EWOULDBLOCK ? PortLock::kHeld : PortLock::kFailed;
-}
-
-PortHolder SerialPortHolder(const std::string& device) {
-  PortHolder holder = DeviceHolder(device, O_RDWR | O_NOCTTY | O_NONBLOCK, HostSystemCalls());
-  if (holder.held) holder.name = LikelySerialPortHolder();
-  return holder;
 }
 
 std::string LikelySerialPortHolder() { return ProgramRuns(kModemManager) ? std::string(kModemManager) : ""; }

@@ -31,13 +31,11 @@ struct PortHolder {
   int line = -1;  // for GPIO lines: the line that is held
 };
 
-// A serial or parallel port's device, opened for a moment and let go: held
-// when its lock is taken or another program has it open exclusively.
-// Opening a serial port raises its modem lines, as any opening does.
-PortHolder SerialPortHolder(const std::string& device);
 // Who probably has a serial port that is held: "ModemManager" while it
 // runs, else "" (nobody known).
 std::string LikelySerialPortHolder();
+// A parallel port's device, opened for a moment and let go: held when its
+// lock is taken or another program has it open exclusively.
 PortHolder ParallelPortHolder(const std::string& device, SystemCalls& calls);
 // Whether one line is in use, with its consumer label (chip_fd open).
 PortHolder GpioLineHolder(int chip_fd, unsigned line, SystemCalls& calls);

@@ -23,6 +23,16 @@
 namespace handheld {
 namespace {
 
+// Whether another opening of device has its lock, or has it to itself:
+// asked the way a second ft would, opening it for a moment.
+bool HeldByAnother(const std::string& device) {
+  int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == EBUSY;
+  bool held = LockPort(fd, HostSystemCalls()) == PortLock::kHeld;
+  close(fd);
+  return held;
+}
+
 class SerialPortTest : public ::testing::Test {
  protected:
   SerialPortTest() {
@@ -113,9 +123,9 @@ TEST_F(SerialPortTest, ASecondOpeningIsRefusedAsInUseUntilTheFirstIsClosed) {
   std::string reason;
   EXPECT_EQ(SerialPort::Open(device_, errno_value, reason, handheld::SystemClock()), nullptr);
   EXPECT_EQ(reason, "in use");
-  EXPECT_TRUE(SerialPortHolder(device_).held);
+  EXPECT_TRUE(HeldByAnother(device_));
   first.reset();
-  EXPECT_FALSE(SerialPortHolder(device_).held);
+  EXPECT_FALSE(HeldByAnother(device_));
   EXPECT_NE(Open(), nullptr);
 }
 
