@@ -40,7 +40,7 @@ int Serve(const std::string& path, const handheld::Settings& settings) {
   // Like a socket it cannot listen on, a store that is not there is a
   // handheld that cannot be served.
   std::string error;
-  if (!ReadyStore(settings, error)) {
+  if (!ReadyStore(settings.store, settings.store_by_default, error)) {
     ReportFailure("ft --serve: " + error);
     return kExitPortUnavailable;
   }

@@ -81,7 +81,9 @@ Opened OpenPort(const Settings& settings, WaitWatcher* watcher) {
   std::string error;
   switch (choice.kind) {
     case PortKind::kSimulated: {
-      if (!ReadyStore(settings, error)) return Failure(kExitNotResponding, "handheld not responding: " + error);
+      if (!ReadyStore(settings.store, settings.store_by_default, error)) {
+        return Failure(kExitNotResponding, "handheld not responding: " + error);
+      }
       return {std::make_unique<SimulatedConnection>(settings), 0, {}};
     }
     case PortKind::kSocket: {

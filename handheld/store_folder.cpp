@@ -46,15 +46,14 @@ std::string DefaultStoreFolder(const char* xdg_data_home, const char* home) {
   return WithoutClosingSlashes(home_folder) + "/.local/share/quorvel/handheld";
 }
 
-bool ReadyStore(const Settings& settings, std::string& reason) {
-  const std::string& store = settings.store;
+bool ReadyStore(const std::string& store, bool by_default, std::string& reason) {
   const std::string folder = "the simulated handheld's folder " + store;
   std::string error;
   if (store.empty()) {
     reason = "the simulated handheld has no folder: there is no home folder to keep it in; set FT_STORE to one";
     return false;
   }
-  if (settings.store_by_default && !MakeFolders(store, error)) {
+  if (by_default && !MakeFolders(store, error)) {
     reason = folder + " cannot be made: " + error + "; set FT_STORE to a folder of yours";
     return false;
   }

@@ -7,8 +7,6 @@
 
 #include <string>
 
-#include "settings.h"
-
 namespace handheld {
 
 // The folder when FT_STORE is unset: $XDG_DATA_HOME/quorvel/handheld when
@@ -18,9 +16,9 @@ namespace handheld {
 // stands for an unset variable. Empty when there is no home at all.
 std::string DefaultStoreFolder(const char* xdg_data_home, const char* home);
 
-// False, with what is wrong and what to do, when the folder of settings
-// cannot serve: a default one is made first (mode 0700, with the folders
-// it needs, each 0700).
-bool ReadyStore(const Settings& settings, std::string& reason);
+// False, with what is wrong and what to do, when the folder store cannot
+// serve: a default one (FT_STORE unset, by_default) is made first (mode
+// 0700, with the folders it needs, each 0700).
+bool ReadyStore(const std::string& store, bool by_default, std::string& reason);
 
 }  // namespace handheld
