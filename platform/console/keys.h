@@ -63,6 +63,12 @@ constexpr std::uint16_t kCtrlF12 = 0x8A00;
 // Ctrl-Break: the BIOS puts a zero word in the buffer.
 constexpr std::uint16_t kCtrlBreak = 0x0000;
 
+// The character bytes of Enter, Esc and Backspace, which the keys bring
+// with or without their scan codes in front.
+constexpr std::uint8_t kEnterChar = kEnter & 0xFF;          // 0Dh
+constexpr std::uint8_t kEscChar = kEsc & 0xFF;              // 1Bh
+constexpr std::uint8_t kBackspaceChar = kBackspace & 0xFF;  // 08h
+
 // Control letters arrive as their control codes: Ctrl('C') is 0003h.
 constexpr std::uint16_t Ctrl(char letter) {
   return static_cast<std::uint16_t>((letter | 0x20) - 'a' + 1);

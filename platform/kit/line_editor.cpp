@@ -57,10 +57,10 @@ EditEnd ExtendedKey(EditField& field, std::uint16_t code) {
 // code that the BIOS puts in front of them.
 EditEnd CharacterKey(EditField& field, std::uint8_t ch, char& pending) {
   switch (ch) {
-    case 0x0D:                // Enter
+    case key::kEnterChar:
     case key::kCtrlEnter: return EditEnd::kAccept;
-    case 0x1B: return EditEnd::kEscape;
-    case 0x08: FieldBackspace(field); break;
+    case key::kEscChar: return EditEnd::kEscape;
+    case key::kBackspaceChar: FieldBackspace(field); break;
     case key::Ctrl('S'): FieldLeft(field); break;
     case key::Ctrl('D'): FieldRight(field); break;
     case key::Ctrl('A'): FieldWordLeft(field); break;

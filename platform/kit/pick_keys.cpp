@@ -45,8 +45,8 @@ PickKey DecodePickKey(std::uint16_t code, bool& ctrl_q_pending, std::uint8_t& ty
   }
   std::uint8_t ch = KeyChar(code);
   switch (ch) {
-    case 0x0D: return PickKey::kSelect;
-    case 0x1B: return PickKey::kEscape;
+    case key::kEnterChar: return PickKey::kSelect;
+    case key::kEscChar: return PickKey::kEscape;
     case key::Ctrl('E'):
     case key::Ctrl('W'): return PickKey::kUp;
     case key::Ctrl('X'):
