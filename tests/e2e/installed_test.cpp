@@ -1,8 +1,10 @@
 // An installed copy, as a user who installed it into a prefix of their own
 // runs it: cmake --install into a temporary prefix, and quorvel started from
-// there with a PATH that lacks the prefix's bin/. It finds the ft installed
-// beside it, lists the simulated handheld's files and fetches one; with no
-// ft anywhere, the listing says so.
+// there with a PATH of the test's own: one empty folder, so that no ft the
+// machine has installed (a package's /usr/bin/ft) is found before or
+// instead of the prefix's. It finds the ft installed beside it, lists the
+// simulated handheld's files and fetches one; with no ft anywhere, the
+// listing says so.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,6 +25,7 @@ class InstalledTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tree_.AddFolder("pc/DOCS");
+    tree_.AddFolder("path");
     tree_.AddFile("store/NOTES.TXT", "notes from the handheld");
     std::string command = std::string("'") + QUORVEL_CMAKE_COMMAND + "' --install '" + e2e::BuildDir() +
                           "' --prefix '" + tree_.Path("prefix") + "' > /dev/null";
@@ -35,7 +38,7 @@ class InstalledTest : public ::testing::Test {
     e2e::StartOptions options;
     options.program = tree_.Path("prefix/bin/quorvel");
     options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
-    options.env.push_back({"PATH", "/usr/bin:/bin"});
+    options.env.push_back({"PATH", tree_.Path("path")});
     options.working_directory = tree_.Path("pc/DOCS");
     ASSERT_TRUE(e2e::StartAtMainMenu(term_, options));
     term_.Ctrl('x');
