@@ -539,7 +539,7 @@ TEST_F(ReceiveTest, ReceiveInAFolderThatCannotBeWrittenSaysSoAndTheProgramGoesOn
   }
   ASSERT_EQ(chmod(tree_.Path("pc/DOCS").c_str(), 0555), 0);
   e2e::StartOptions options = Options();
-  if (std::string why_not = e2e::StartAsNobodyWhenRoot(options); !why_not.empty()) GTEST_SKIP() << why_not;
+  if (std::string why_not = e2e::StartAsNobodyWhenRoot(options, tree_.Path("nobody-bin")); !why_not.empty()) GTEST_SKIP() << why_not;
   ASSERT_TRUE(e2e::StartAtMainMenu(term_, options));
 
   term_.Ctrl('x');

@@ -321,7 +321,7 @@ TEST_F(TransmitTest, AnUnreadableFolderIsAccessDeniedOnTheScreen) {
     ASSERT_EQ(chmod(tree_.Path(folder).c_str(), 0777), 0) << folder;
   }
   e2e::StartOptions options = Options({"LOCKED\\*.*"});
-  if (std::string why_not = e2e::StartAsNobodyWhenRoot(options); !why_not.empty()) GTEST_SKIP() << why_not;
+  if (std::string why_not = e2e::StartAsNobodyWhenRoot(options, tree_.Path("nobody-bin")); !why_not.empty()) GTEST_SKIP() << why_not;
   ASSERT_TRUE(e2e::StartAtMainMenu(term_, options));
   OpenTransmit();
   ASSERT_TRUE(term_.WaitFor("Press any key")) << term_.Dump();

@@ -5,14 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "reachable_copy.h"
+
 namespace e2e {
 
 namespace {
 
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
-// True when the user nobody exists and may run the program at path (a
-// build folder under a private home would not let it).
+// True when the user nobody exists and may run the program at path.
 bool NobodyCanRun(const std::string& path) {
   const passwd* nobody = getpwnam("nobody");
   if (nobody == nullptr) return false;
@@ -27,10 +30,21 @@ bool NobodyCanRun(const std::string& path) {
 
 }  // namespace
 
-std::string StartAsNobodyWhenRoot(StartOptions& options) {
+std::string StartAsNobodyWhenRoot(StartOptions& options, const std::string& copies) {
   if (geteuid() != 0) return "";
   if (access(kSetpriv, X_OK) != 0) return "root, and no setpriv to become nobody";
-  if (!NobodyCanRun(options.program)) return "the user nobody cannot run " + options.program;
+  // The program with what it runs from its own folder, copied where nobody
+  // may reach them: the build folder may be in a private tree.
+  const std::filesystem::path built = std::filesystem::path(options.program).parent_path();
+  std::string program = test_support::CopyForEveryone(options.program, copies);
+  if (program.empty()) return "cannot copy " + options.program + " into " + copies;
+  for (const char* beside : {"quorvel-command", "ft"}) {
+    if (std::filesystem::exists(built / beside) && test_support::CopyForEveryone(built / beside, copies).empty()) {
+      return "cannot copy " + (built / beside).string() + " into " + copies;
+    }
+  }
+  if (!NobodyCanRun(program)) return "the user nobody cannot reach " + copies;
+  options.program = program;
   const group* nogroup = getgrnam("nogroup");
   std::vector<std::string> args = {"--reuid=nobody", nogroup != nullptr ? "--regid=nogroup" : "--regid=nobody",
                                    "--clear-groups", options.program};

@@ -10,9 +10,12 @@
 namespace e2e {
 
 // When this process is root, rewrites options so that options.program runs
-// as nobody with its arguments. Answers why that cannot be done (for a
-// skipped test), or an empty string when options are ready to start. The
-// folders on the way to what the program uses must let nobody in.
-std::string StartAsNobodyWhenRoot(StartOptions& options);
+// as nobody with its arguments: a copy of it, and of the interpreter and ft
+// from its folder, made in copies (a folder of the test's, made open to
+// everyone), so that it runs from a build tree that nobody may enter.
+// Answers why that cannot be done (for a skipped test), or an empty string
+// when options are ready to start. The folders on the way to copies and to
+// what the program uses must let nobody in.
+std::string StartAsNobodyWhenRoot(StartOptions& options, const std::string& copies);
 
 }  // namespace e2e

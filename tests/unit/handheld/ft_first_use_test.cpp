@@ -31,6 +31,7 @@
 
 #include "ft_child.h"
 #include "host_files.h"
+#include "reachable_copy.h"
 #include "store_folder.h"
 #include "temp_folder.h"
 #include "unprivileged.h"
@@ -427,9 +428,12 @@ TEST_F(FtFirstUseTest, AnUnreadableFileIsAccessDenied) {
   fs::permissions(work_ / "SECRET.TXT", fs::perms::none);
   fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
+  const std::string ft = test_support::CopyForEveryone(ft_child::Program(), root_ / "bin");
+  ASSERT_FALSE(ft.empty());
   for (const char* name : {"secret notes.txt", "C:\\WORK\\SECRET.TXT"}) {
     SCOPED_TRACE(name);
     int answer = unprivileged::Run([&] {
+      ft_child::Program() = ft;
       Seen seen = Ft({"/T", name});
       bool denied = seen.exit_code == 1 && seen.err == "Access denied: " + std::string(name) + "\r\n";
       return denied ? 0 : 100 + seen.exit_code;

@@ -26,6 +26,7 @@
 #include "ft_child.h"
 #include "host_files.h"
 #include "pc_role.h"
+#include "reachable_copy.h"
 #include "socket_link.h"
 #include "temp_folder.h"
 #include "unprivileged.h"
@@ -846,7 +847,10 @@ TEST_F(HandheldTest, AnotherUserIsNotServedAndIsToldWhoseSocketItIs) {
   const fs::path err_file = root_ / "other-stderr";
   WriteFile(err_file, "");
   fs::permissions(err_file, fs::perms::all);
+  const std::string ft = test_support::CopyForEveryone(ft_, root_ / "bin");
+  ASSERT_FALSE(ft.empty());
   int refused = unprivileged::Run([&] {
+    ft_child::Program() = ft;
     int err = open(err_file.c_str(), O_WRONLY | O_TRUNC);
     dup2(err, 2);
     ft_child::Exec({"/L"}, "", {{"FT_PORT", "unix:" + path}});

@@ -33,6 +33,14 @@ struct Outcome {
 
 inline int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
+// The ft that Exec runs: the one built beside the tests, or in a test's
+// child run as another user, the copy that user can reach
+// (reachable_copy.h).
+inline std::string& Program() {
+  static std::string program = QUORVEL_BINARY_DIR "/ft";
+  return program;
+}
+
 // In a child process, its outputs already in place: the environment, the
 // folder (none: the current one), then ft itself. Never returns.
 [[noreturn]] inline void Exec(const std::vector<std::string>& args, const std::string& folder, const Env& env) {
@@ -47,7 +55,7 @@ inline int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(statu
       unsetenv(name.c_str());
     }
   }
-  std::string program = QUORVEL_BINARY_DIR "/ft";
+  std::string program = Program();
   std::vector<char*> argv = {program.data()};
   std::vector<std::string> owned = args;
   for (std::string& arg : owned) argv.push_back(arg.data());
