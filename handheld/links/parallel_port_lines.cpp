@@ -74,6 +74,17 @@ std::unique_ptr<ParallelPortLines> ParallelPortLines::Open(const std::string& de
     error = "Cannot open " + device + ": " + std::strerror(reason) + OpenAdvice(reason);
     return nullptr;
   }
+  // What the device is, asked before its lock and without claiming it: a
+  // name that is no parallel port is said as such, whoever holds it.
+  unsigned int modes = 0;
+  if (calls.Ioctl(fd, PPGETMODES, &modes) != 0) {
+    int reason = errno;
+    calls.Close(fd);
+    error = reason == ENODEV ? "Cannot use " + device + ": no parallel port behind it; check that the PC has one"
+                             : "Cannot use " + device + ": not a parallel port device; name the PC's parallel port "
+                                                        "(/dev/parport0)";
+    return nullptr;
+  }
   if (LockPort(fd, calls) == PortLock::kHeld) {
     calls.Close(fd);
     error = PortInUseLine(device, {true, {}, -1});

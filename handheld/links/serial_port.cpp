@@ -75,12 +75,32 @@ bool IsPseudoTerminal(int fd) {
 }
 
 // Opens, locks and sets up path; -1 on failure, with errno_value and reason.
+// What path names is looked at first, without changing it: a name that is
+// no terminal is said as such, whoever holds a lock on it, and a device
+// that is no terminal is never opened.
 int OpenDevice(const std::string& path, ExclusiveMode exclusive, int& errno_value, std::string& reason,
                bool& exclusive_mode) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    errno_value = errno;
+    reason = "cannot open";
+    return -1;
+  }
+  if (!S_ISCHR(info.st_mode)) {
+    errno_value = ENOTTY;
+    reason = "cannot use";
+    return -1;
+  }
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     errno_value = errno;
     reason = errno == EBUSY ? "in use" : "cannot open";
+    return -1;
+  }
+  if (!isatty(fd)) {
+    errno_value = ENOTTY;
+    reason = "cannot use";
+    close(fd);
     return -1;
   }
   // Before anything is set: a port that another ft uses keeps its settings.

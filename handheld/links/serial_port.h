@@ -27,7 +27,8 @@ class SerialPort : public SerialChannel {
  public:
   // Opens and sets up path. On failure nullptr, with errno_value and what
   // failed in reason ("cannot open", "in use" when another opening has the
-  // lock, or "cannot set up").
+  // lock, "cannot use" for a name that is no terminal device, or "cannot
+  // set up"); what path names is looked at before its lock is taken.
   // Its waits end by clock.
   static std::unique_ptr<SerialPort> Open(const std::string& path, int& errno_value, std::string& reason,
                                           Clock& clock, ExclusiveMode exclusive = ExclusiveMode::kRealDevices);

@@ -4,6 +4,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string>
+
+#include "lock_holder.h"
+#include "temp_folder.h"
 
 namespace handheld {
 namespace {
@@ -40,14 +44,23 @@ TEST(AdapterPort, NamesThatMeanTheBoard) {
   }
 }
 
+// What the port's name is comes first: a name that is no terminal is said
+// as such even while another program holds a lock on it.
 TEST(AdapterPort, APortThatCannotBeUsedSaysWhichWhyAndWhatToTry) {
+  test_support::TempFolder folder;
+  const std::string file = folder.AddFile("port");
+  const std::string locked = folder.AddFile("locked port");
+  test_support::LockHolder holder(locked);
+  ASSERT_TRUE(holder.held());
   struct Case {
-    const char* path;
-    const char* says;
+    std::string path;
+    std::string says;
   };
   const Case cases[] = {
-      {"/dev/ttyUSB9-not-there", "cannot open /dev/ttyUSB9-not-there (No such file or directory): is the adapter board plugged in?"},
-      {"/dev/null", "cannot set up /dev/null (not a terminal device): name the adapter board's serial port"},
+      {folder.Path("ttyUSB9"), "cannot open " + folder.Path("ttyUSB9") + " (No such file or directory): is the adapter board plugged in?"},
+      {file, "cannot use " + file + " (not a terminal device): name the adapter board's serial port"},
+      {locked, "cannot use " + locked + " (not a terminal device): name the adapter board's serial port"},
+      {folder.Root(), "cannot use " + folder.Root() + " (not a terminal device)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

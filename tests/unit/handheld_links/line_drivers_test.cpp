@@ -23,9 +23,11 @@
 #include <gtest/gtest.h>
 
 #include "gpio_lines.h"
+#include "lock_holder.h"
 #include "parallel_port_lines.h"
 #include "port_holder.h"
 #include "system_calls.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -43,7 +45,13 @@ class FakeCalls : public SystemCalls {
     return 7;
   }
   int Ioctl(int fd, unsigned long request, void* argument) override {
-    if (request == PPCLAIM) {
+    if (request == PPGETMODES) {
+      log.push_back("modes");
+      if (modes_error != 0) {
+        errno = modes_error;
+        return -1;
+      }
+    } else if (request == PPCLAIM) {
       log.push_back("claim");
       if (claim_error != 0) {
         errno = claim_error;
@@ -94,6 +102,7 @@ class FakeCalls : public SystemCalls {
   std::vector<std::string> log;
   int open_error = 0;
   int claim_error = 0;
+  int modes_error = 0;  // ENOTTY: the device is no parallel port
   unsigned char status = 0;
   std::uint64_t gpio_inputs = 0;
   gpio_v2_line_request line_request {};
@@ -108,7 +117,7 @@ TEST(LineDriversTest, ParallelPortClaimsWritesPinsTwoAndThreeAndReadsPaperEndAnd
   {
     auto lines = ParallelPortLines::Open("/dev/parport0", calls, kClaimWait, error);
     ASSERT_NE(lines, nullptr) << error;
-    EXPECT_EQ(calls.log, (std::vector<std::string>{"open /dev/parport0", "lock", "claim", "data 2"}));
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"open /dev/parport0", "modes", "lock", "claim", "data 2"}));
     lines->Write(true, false);
     lines->Write(false, false);
     lines->Write(true, true);
@@ -125,7 +134,7 @@ TEST(LineDriversTest, ParallelPortClaimsWritesPinsTwoAndThreeAndReadsPaperEndAnd
       EXPECT_EQ(data, c.data) << int(c.status);
     }
   }
-  EXPECT_EQ(calls.log, (std::vector<std::string>{"open /dev/parport0", "lock", "claim", "data 2", "data 1", "data 0",
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"open /dev/parport0", "modes", "lock", "claim", "data 2", "data 1", "data 0",
                                                  "data 3", "release", "close 7"}));
 }
 
@@ -236,6 +245,31 @@ TEST(LineDriversTest, ASecondOpeningOfAParallelPortIsRefusedUntilTheFirstIsClose
   EXPECT_FALSE(ParallelPortHolder(device, calls).held);
   EXPECT_NE(ParallelPortLines::Open(device, calls, kClaimWait, error), nullptr) << error;
   std::filesystem::remove(device);
+}
+
+// A file named as the parallel port is said to be none, even while another
+// program holds its lock, and is left without a lock or a claim; ppdev
+// without a port behind it is said as that.
+TEST(LineDriversTest, ANameThatIsNoParallelPortIsSaidAsSuchWhoeverHoldsIt) {
+  test_support::TempFolder folder;
+  const std::string device = folder.AddFile("parport");
+  test_support::LockHolder holder(device);
+  ASSERT_TRUE(holder.held());
+  const struct {
+    int modes_error;
+    std::string said;
+  } cases[] = {
+      {ENOTTY, "Cannot use " + device + ": not a parallel port device; name the PC's parallel port (/dev/parport0)"},
+      {ENODEV, "Cannot use " + device + ": no parallel port behind it; check that the PC has one"},
+  };
+  for (const auto& c : cases) {
+    FileAsPort calls;
+    calls.modes_error = c.modes_error;
+    std::string error;
+    EXPECT_EQ(ParallelPortLines::Open(device, calls, kClaimWait, error), nullptr);
+    EXPECT_EQ(error, c.said);
+    EXPECT_EQ(std::count(calls.log.begin(), calls.log.end(), "claim"), 0);
+  }
 }
 
 // A claim that sleeps as the kernel's does while another program holds the

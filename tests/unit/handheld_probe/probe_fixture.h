@@ -101,6 +101,7 @@ class FakeDeviceCalls : public SystemCalls {
   int Flock(int, int) override { return locked ? Fail(EWOULDBLOCK) : 0; }
   int Ioctl(int, unsigned long request, void* argument) override {
     switch (request) {
+      case PPGETMODES: return 0;
       case PPCLAIM:
       case PPRELEASE: return lines != nullptr ? 0 : Fail(EIO);
       case PPWDATA: {
