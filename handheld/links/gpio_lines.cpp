@@ -32,6 +32,11 @@ std::string OpenAdvice(int error) {
 
 }  // namespace
 
+std::string GpioLinesText(const std::array<unsigned, 4>& lines) {
+  return std::to_string(lines[0]) + "," + std::to_string(lines[1]) + "," + std::to_string(lines[2]) + "," +
+         std::to_string(lines[3]);
+}
+
 std::unique_ptr<GpioLines> GpioLines::Open(const std::string& chip, const std::array<unsigned, 4>& offsets,
                                            SystemCalls& calls, std::string& error) {
   int chip_fd = calls.Open(chip.c_str(), O_RDWR);

@@ -13,6 +13,9 @@
 
 namespace handheld {
 
+// The lines as FT_PORT writes them: "17,4,27,22".
+std::string GpioLinesText(const std::array<unsigned, 4>& lines);
+
 class GpioLines : public Lines {
  public:
   // offsets: output data, output clock, input clock, input data. On

@@ -38,11 +38,6 @@ GpioChipInfo ReadGpioChip(const ProbeHost& host, const std::string& chip, const 
   return info;
 }
 
-std::string GpioLinesText(const std::array<unsigned, 4>& lines) {
-  return std::to_string(lines[0]) + "," + std::to_string(lines[1]) + "," + std::to_string(lines[2]) + "," +
-         std::to_string(lines[3]);
-}
-
 bool GpioLinesFree(const GpioChipInfo& info) { return info.error == 0 && info.missing_line < 0 && !info.holder.held; }
 
 namespace {

@@ -26,8 +26,6 @@ GpioChipInfo ReadGpioChip(const ProbeHost& host, const std::string& chip, const 
 // "lines 17, 4, 27 and 22 free", or the first line that is missing or held.
 std::string GpioLinesInWords(const GpioChipInfo& info, const std::array<unsigned, 4>& lines);
 bool GpioLinesFree(const GpioChipInfo& info);
-// The lines as FT_PORT writes them: "17,4,27,22".
-std::string GpioLinesText(const std::array<unsigned, 4>& lines);
 // Each line in turn: "17 free, 4 held by \"onewire@0\", 27 free, 22 free"
 // (or the line the chip does not have).
 std::string EachGpioLineInWords(const GpioChipInfo& info, const std::array<unsigned, 4>& lines);

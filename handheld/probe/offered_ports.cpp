@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "gpio_chip_info.h"
+#include "gpio_lines.h"
 #include "port_choice.h"
 #include "usb_boards.h"
 
