@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "port_choice.h"
+
 namespace handheld {
 
 const char kUsage[] =
@@ -10,7 +12,8 @@ const char kUsage[] =
 
 const char kVersion[] = "ft 1.1 (Quorvel)\n";
 
-const char kHelp[] =
+// ft --help around FT_PORT's forms, which come from the kinds of port.
+const char kHelpCommands[] =
     "Usage: FT /T pcfile      send a PC file to the handheld (FT_DIR + its DOS name);\n"
     "                         pcfile is a DOS path or the PC's own file name\n"
     "       FT /T pcfile name send it as name (C:\\DIR\\NAME.EXT, or NAME.EXT in FT_DIR)\n"
@@ -19,11 +22,8 @@ const char kHelp[] =
     "       ft --serve unix:PATH   be a simulated handheld (FT_STORE) on a socket\n"
     "       ft --probe        list this PC's ports for the handheld\n"
     "       ft --probe PORT   check PORT (or FT_PORT) step by step: what works, what to do\n"
-    "\n"
-    "FT_PORT      sim (the default: a simulated handheld over FT_STORE), /dev/parportN,\n"
-    "             gpiochipN:A,B,C,D (output data, output clock, input clock, input data;\n"
-    "             gpiochip0:17,4,27,22 on a Raspberry Pi), unix:PATH, or the USB adapter:\n"
-    "             serial:PATH, /dev/ttyUSBn, /dev/ttyACMn\n"
+    "\n";
+const char kHelpSettings[] =
     "FT_DIR       the handheld folder for bare names (default C:\\)\n"
     "FT_TIMEOUT   seconds to wait for the handheld (default 5)\n"
     "FT_OVERWRITE yes (1, y, true): overwrite existing files when there is no terminal\n"
@@ -76,6 +76,8 @@ bool IsLongOption(std::string_view arg) {
 }
 
 }  // namespace
+
+std::string HelpText() { return kHelpCommands + PortFormsHelp() + kHelpSettings; }
 
 Command ParseArguments(int argc, char** argv) {
   Command command;

@@ -27,7 +27,7 @@ Command ParseArguments(int argc, char** argv);
 
 extern const char kUsage[];
 // ft --help: the commands, FT_PORT's forms, the environment, the exit codes.
-extern const char kHelp[];
+std::string HelpText();
 extern const char kVersion[];
 
 }  // namespace handheld

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
       if (!command.error.empty()) ReportFailure(command.error);
       ReportFailure(kUsage);
       return kExitBadArguments;
-    case Action::kHelp: std::fputs(kHelp, stdout); return kExitOk;
+    case Action::kHelp: std::fputs(HelpText().c_str(), stdout); return kExitOk;
     case Action::kVersion: std::fputs(kVersion, stdout); return kExitOk;
     default: break;
   }

@@ -1,31 +1,36 @@
 #include "port_choice.h"
 
-#include <charconv>
+#include <vector>
 
-#include "adapter_port.h"
+#include "port_kinds.h"
 
 namespace handheld {
 
 namespace {
 
-bool ParseNumber(std::string_view text, unsigned& value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
+// ft --help's settings: the name, then what it is from this column on,
+// in lines as wide as the help's others.
+constexpr std::size_t kHelpColumn = 13;
+constexpr std::size_t kHelpWidth = 84;
 
-bool ParseGpioLines(std::string_view text, std::array<unsigned, 4>& lines) {
-  for (int i = 0; i < 4; ++i) {
-    std::size_t comma = text.find(',');
-    std::string_view number = i < 3 ? text.substr(0, comma) : text;
-    if ((i < 3 && comma == std::string_view::npos) || !ParseNumber(number, lines[i])) return false;
-    if (i < 3) text.remove_prefix(comma + 1);
-  }
-  for (int i = 0; i < 4; ++i) {
-    for (int j = i + 1; j < 4; ++j) {
-      if (lines[i] == lines[j]) return false;
+std::string Wrapped(std::string_view name, std::string_view text) {
+  std::string lines;
+  std::string line = std::string(name);
+  line.resize(kHelpColumn - 1, ' ');
+  bool first_word = true;
+  while (!text.empty()) {
+    std::size_t space = text.find(' ');
+    std::string_view word = text.substr(0, space);
+    if (!first_word && line.size() + 1 + word.size() > kHelpWidth) {
+      lines += line + "\n";
+      line = std::string(kHelpColumn - 1, ' ');
     }
+    line += ' ';
+    line += word;
+    first_word = false;
+    text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
   }
-  return true;
+  return lines + line + "\n";
 }
 
 }  // namespace
@@ -33,38 +38,31 @@ bool ParseGpioLines(std::string_view text, std::array<unsigned, 4>& lines) {
 bool ParsePort(std::string_view text, PortChoice& choice, std::string& error) {
   choice = {};
   choice.text = text.empty() ? "sim" : std::string(text);
-  if (text.empty() || text == "sim") return true;
-  if (IsAdapterPort(text, choice.device)) {
-    choice.kind = PortKind::kAdapter;
-    return true;
-  }
-  if (text.starts_with("unix:")) {
-    choice.kind = PortKind::kSocket;
-    choice.device = std::string(text.substr(5));
-    if (!choice.device.empty()) return true;
-  } else if (text.starts_with("/dev/parport")) {
-    choice.kind = PortKind::kParallel;
-    choice.device = std::string(text);
-    return true;
-  } else {
-    std::string_view chip = text;
-    if (chip.starts_with("/dev/")) chip.remove_prefix(5);
-    if (chip.starts_with("gpiochip")) {
-      std::size_t colon = chip.find(':');
-      unsigned number = 0;
-      choice.kind = PortKind::kGpio;
-      choice.device = "/dev/" + std::string(chip.substr(0, colon));
-      choice.lines = kDefaultGpioLines;
-      if (ParseNumber(chip.substr(8, colon == std::string_view::npos ? colon : colon - 8), number) &&
-          (colon == std::string_view::npos || ParseGpioLines(chip.substr(colon + 1), choice.lines))) {
-        return true;
-      }
+  std::string forms;
+  for (PortKind kind : EveryPortKind()) {
+    const PortKindRow& row = *PortKindRowOf(kind);
+    if (row.parse(text, choice)) {
+      choice.kind = kind;
+      return true;
     }
+    choice.device.clear();
+    choice.lines = {};
+    forms += (forms.empty() ? "" : ", ") + std::string(row.forms);
   }
-  error = "FT_PORT=" + std::string(text) +
-          " is none of: sim, /dev/parportN, gpiochipN:A,B,C,D (four different line numbers), unix:PATH, "
-          "serial:PATH or a terminal device such as /dev/ttyUSB0";
+  error = "FT_PORT=" + std::string(text) + " is none of: " + forms;
   return false;
+}
+
+std::string PortInWords(const PortChoice& choice) { return PortKindRowOf(choice.kind)->words(choice); }
+
+std::string PortFormsHelp() {
+  std::vector<PortKind> kinds = EveryPortKind();
+  std::string forms;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (i > 0) forms += i + 1 < kinds.size() ? ", " : ", or ";
+    forms += PortKindRowOf(kinds[i])->help;
+  }
+  return Wrapped("FT_PORT", forms);
 }
 
 }  // namespace handheld

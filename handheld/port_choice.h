@@ -6,6 +6,7 @@
 //   unix:PATH             a handheld at the end of a Unix socket (ft --serve unix:PATH)
 //   serial:PATH, or a terminal device such as /dev/ttyUSB0 or /dev/ttyACM0:
 //                         the USB adapter board on that serial port
+// Each kind's forms, words and opening are its row in port_kinds.cpp.
 
 #include <array>
 #include <string>
@@ -27,5 +28,13 @@ struct PortChoice {
 
 // False, with a one-line reason, for a form that is none of the above.
 bool ParsePort(std::string_view text, PortChoice& choice, std::string& error);
+
+// The port in words, for messages: "/dev/gpiochip0 lines 17,4,27,22", "the
+// adapter board on /dev/ttyUSB0", "the socket /run/handheld.sock".
+std::string PortInWords(const PortChoice& choice);
+
+// FT_PORT's paragraph of ft --help: every kind's forms, one line after
+// another under the settings' column.
+std::string PortFormsHelp();
 
 }  // namespace handheld

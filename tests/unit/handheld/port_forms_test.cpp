@@ -1,6 +1,6 @@
-// FT_PORT's forms, one row each: which kind of port a value names and what
-// ft takes from it, or the one message for a value of no form; and the
-// forms as --help lists them.
+// FT_PORT's forms, one row each: which kind of port a value names, what ft
+// takes from it and how messages say it, or the one message for a value of
+// no form; and the forms as --help lists them.
 
 #include <gtest/gtest.h>
 
@@ -24,26 +24,28 @@ struct FormCase {
   PortKind kind;
   const char* device;
   std::array<unsigned, 4> lines;
+  const char* words;
 };
 
-TEST(PortForms, EachFormNamesItsKindAndDevice) {
+TEST(PortForms, EachFormNamesItsKindDeviceAndWords) {
   const FormCase cases[] = {
-      {"", true, PortKind::kSimulated, "", {}},
-      {"sim", true, PortKind::kSimulated, "", {}},
-      {"/dev/parport0", true, PortKind::kParallel, "/dev/parport0", {}},
-      {"gpiochip0", true, PortKind::kGpio, "/dev/gpiochip0", kPiLines},
-      {"/dev/gpiochip1:5,6,7,8", true, PortKind::kGpio, "/dev/gpiochip1", {5, 6, 7, 8}},
+      {"", true, PortKind::kSimulated, "", {}, "the simulated handheld"},
+      {"sim", true, PortKind::kSimulated, "", {}, "the simulated handheld"},
+      {"/dev/parport0", true, PortKind::kParallel, "/dev/parport0", {}, "/dev/parport0"},
+      {"gpiochip0", true, PortKind::kGpio, "/dev/gpiochip0", kPiLines, "/dev/gpiochip0 lines 17,4,27,22"},
+      {"/dev/gpiochip1:5,6,7,8", true, PortKind::kGpio, "/dev/gpiochip1", {5, 6, 7, 8}, "/dev/gpiochip1 lines 5,6,7,8"},
       {"gpiochip0:17,17,27,22", false},  // a line twice
       {"gpiochip0:1,2,3", false},
       {"gpiochip0:1,2,3,x", false},
       {"gpiochipA", false},
-      {"unix:/run/hh.sock", true, PortKind::kSocket, "/run/hh.sock", {}},
+      {"unix:/run/hh.sock", true, PortKind::kSocket, "/run/hh.sock", {}, "the socket /run/hh.sock"},
       {"unix:", false},
-      {"serial:/dev/pts/3", true, PortKind::kAdapter, "/dev/pts/3", {}},
+      {"serial:/dev/pts/3", true, PortKind::kAdapter, "/dev/pts/3", {}, "the adapter board on /dev/pts/3"},
       {"serial:", false},
-      {"/dev/ttyUSB0", true, PortKind::kAdapter, "/dev/ttyUSB0", {}},
-      {"/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0", true, PortKind::kAdapter,
-       "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0", {}},
+      {"/dev/ttyUSB0", true, PortKind::kAdapter, "/dev/ttyUSB0", {}, "the adapter board on /dev/ttyUSB0"},
+      {"/dev/serial/by-id/usb-Board_Serial-if00-port0", true, PortKind::kAdapter,
+       "/dev/serial/by-id/usb-Board_Serial-if00-port0", {},
+       "the adapter board on /dev/serial/by-id/usb-Board_Serial-if00-port0"},
       {"/dev/tty", false},
       {"com1", false},
   };
@@ -62,6 +64,7 @@ TEST(PortForms, EachFormNamesItsKindAndDevice) {
     EXPECT_EQ(choice.text, c.text[0] == '\0' ? "sim" : c.text);
     EXPECT_EQ(choice.device, c.device);
     EXPECT_EQ(choice.lines, c.lines);
+    EXPECT_EQ(handheld::PortInWords(choice), c.words);
   }
 }
 
