@@ -154,10 +154,10 @@ Opened OpenSocket(const Settings& settings, WaitWatcher* watcher) {
   int fd = ConnectUnixSocket(choice.device, settings.timeout, SystemClock(), failure, error, watcher);
   if (failure == ConnectFailure::kNoRoom) return Failure(kExitNotResponding, "handheld not responding: " + error);
   if (failure == ConnectFailure::kOtherUser) {
-    return Failure(kExitPortUnavailable, "Cannot connect to " + choice.text + ": " + error);
+    return Failure(kExitPortUnavailable, "cannot connect to " + choice.text + ": " + error);
   }
   if (fd < 0) {
-    return Failure(kExitPortUnavailable, "Cannot connect to " + choice.text + ": " + error +
+    return Failure(kExitPortUnavailable, "cannot connect to " + choice.text + ": " + error +
                                              "; start a handheld there with: ft --serve " + choice.text);
   }
   return Connected<SocketConnection>(fd, settings);

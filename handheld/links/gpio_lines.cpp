@@ -42,7 +42,7 @@ std::unique_ptr<GpioLines> GpioLines::Open(const std::string& chip, const std::a
   int chip_fd = calls.Open(chip.c_str(), O_RDWR);
   if (chip_fd < 0) {
     int reason = errno;
-    error = "Cannot open " + chip + ": " + std::strerror(reason) + OpenAdvice(reason);
+    error = "cannot open " + chip + ": " + std::strerror(reason) + OpenAdvice(reason);
     return nullptr;
   }
   gpio_v2_line_request request {};
@@ -61,7 +61,7 @@ std::unique_ptr<GpioLines> GpioLines::Open(const std::string& chip, const std::a
   int result = calls.Ioctl(chip_fd, GPIO_V2_GET_LINE_IOCTL, &request);
   int reason = errno;
   if (result != 0 || request.fd < 0) {
-    error = "Cannot take lines " + std::to_string(offsets[0]) + "," + std::to_string(offsets[1]) + "," +
+    error = "cannot take lines " + std::to_string(offsets[0]) + "," + std::to_string(offsets[1]) + "," +
             std::to_string(offsets[2]) + "," + std::to_string(offsets[3]) + " of " + chip + ": " +
             std::strerror(reason) + OpenAdvice(reason);
     if (reason == EBUSY) {

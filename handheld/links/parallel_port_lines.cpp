@@ -71,7 +71,7 @@ std::unique_ptr<ParallelPortLines> ParallelPortLines::Open(const std::string& de
   int fd = calls.Open(device.c_str(), O_RDWR);
   if (fd < 0) {
     int reason = errno;
-    error = "Cannot open " + device + ": " + std::strerror(reason) + OpenAdvice(reason);
+    error = "cannot open " + device + ": " + std::strerror(reason) + OpenAdvice(reason);
     return nullptr;
   }
   // What the device is, asked before its lock and without claiming it: a
@@ -95,14 +95,14 @@ std::unique_ptr<ParallelPortLines> ParallelPortLines::Open(const std::string& de
     calls.Close(fd);
     error = reason == EINTR ? PortInUseLine(device, {true, {}, -1}) + " (it did not let the port go within " +
                                   Seconds(claim_wait) + " s)"
-                            : "Cannot claim " + device + ": " + std::strerror(reason) +
+                            : "cannot claim " + device + ": " + std::strerror(reason) +
                                   "; is another program (a printer service) using the port?";
     return nullptr;
   }
   auto lines = std::make_unique<ParallelPortLines>(calls, fd, device);
   // Both clocks idle high.
   if (!lines->Write(false, true).ok()) {
-    error = "Cannot write to " + device + ": " + std::strerror(errno);
+    error = "cannot write to " + device + ": " + std::strerror(errno);
     return nullptr;
   }
   return lines;

@@ -184,7 +184,7 @@ TEST(LineDriversTest, ARefusedDeviceSaysWhichWhyAndWhatToTry) {
   const Case cases[] = {
       {false, ENOENT, 0, {}, {"/dev/parport0", std::strerror(ENOENT), "modprobe ppdev"}},
       {false, EACCES, 0, {}, {"/dev/parport0", std::strerror(EACCES), "-aG lp"}},
-      {false, 0, EBUSY, {}, {"Cannot claim /dev/parport0", std::strerror(EBUSY)}},
+      {false, 0, EBUSY, {}, {"cannot claim /dev/parport0", std::strerror(EBUSY)}},
       {true, ENOENT, 0, {}, {"/dev/gpiochip0", std::strerror(ENOENT), "gpioinfo"}},
       {true, EACCES, 0, {}, {"/dev/gpiochip0", std::strerror(EACCES), "-aG gpio"}},
       {true, 0, EBUSY, {}, {"lines 17,4,27,22 of /dev/gpiochip0", std::strerror(EBUSY), "another program"}},
