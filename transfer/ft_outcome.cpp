@@ -7,6 +7,7 @@
 #include "run_in_window.h"
 #include "run_command.h"
 #include "std_output.h"
+#include "word_wrap.h"
 
 namespace transfer {
 
@@ -49,7 +50,7 @@ FtResult RunFtInWindow(const platform::String& command, std::uint8_t left, std::
   platform::String last_line = exec::LastOutputLine();
   end.last_line = last_line.View();
   FtResult result = JudgeFtRun(end);
-  if (result.reason.View() == kFtNotFound) platform::WriteLineOrDie(kFtNotFound);
+  if (result.reason.View() == kFtNotFound) platform::WriteWrappedLineOrDie(kFtNotFound);
   return result;
 }
 

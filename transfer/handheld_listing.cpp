@@ -72,8 +72,9 @@ bool Greater(const platform::String79& a, const platform::String79& b) {
   return a.Length() > b.Length();
 }
 
-// "C:\DOCS cannot be written", or the listing file's own name when it is
-// what stands in the way (a folder or a read-only file of that name).
+// "C:\DOCS cannot be written" and what to do, or the listing file's own
+// name when it is what stands in the way (a folder or a read-only file of
+// that name).
 platform::String UnwritableListingText() {
   platform::String text = picker::FullDirectory(".");
   dos::SearchRecord found;
@@ -81,7 +82,7 @@ platform::String UnwritableListingText() {
     text = picker::AppendSeparator(text.View());
     text += kListingFile;
   }
-  text += " cannot be written";
+  text += " cannot be written: start quorvel in a folder you may write (cd ~ && quorvel)";
   return text;
 }
 

@@ -1,16 +1,21 @@
 #include "not_transferred.h"
 
+#include <algorithm>
+
 #include "console.h"
 #include "cp437.h"
 #include "keys.h"
 #include "path_ops.h"
+#include "pick_keys.h"
+#include "word_wrap.h"
 #include "transfer_tables.h"
 
 namespace transfer {
 
 namespace {
 
-constexpr int kLeft = 1, kTop = 1, kRight = 44;
+constexpr int kScreenRows = 25;
+constexpr int kMostVisible = kScreenRows - 2;
 constexpr std::uint8_t kLineAttr = 7;
 
 // text centred on the window's bottom frame line, cut to the room between
@@ -73,46 +78,109 @@ platform::String NotTransferredLine(std::string_view name, const FtResult& resul
   return line;
 }
 
-std::string TransferCountLine(const FtResult* results, int count) {
+std::vector<ReportRow> NotTransferredRows(std::string_view name, const FtResult& result) {
+  int indent = std::min<int>(static_cast<int>(picker::PathFileName(name).Length()) + 2, kReportWidth / 2);
+  std::vector<ReportRow> rows;
+  for (std::string& text : platform::WrapAtWords(NotTransferredLine(name, result).View(), kReportWidth,
+                                                 kReportWidth - indent)) {
+    rows.push_back({rows.empty() ? 0 : indent, std::move(text)});
+  }
+  return rows;
+}
+
+std::string TransferCountLine(const FtResult* results, int count, bool scrolls) {
   Tally tally = TallyResults(results, count);
   if (tally.not_transferred == 0) return "";
   std::string of = " of " + std::to_string(count);
-  if (tally.failed > 0) return std::to_string(tally.failed) + of + " failed - press any key";
-  return std::to_string(tally.not_transferred) + of + " not transferred - press any key";
+  std::string then = scrolls ? " - scroll with the arrows, Esc or Enter to go on" : " - press any key";
+  if (tally.failed > 0) return std::to_string(tally.failed) + of + " failed" + then;
+  return std::to_string(tally.not_transferred) + of + " not transferred" + then;
 }
+
+namespace {
+
+// The rows from top (0-based) on, in the window's inside, blanks after them.
+void DrawRows(platform::Window window, const std::vector<ReportRow>& rows, int top) {
+  int height = window->inside.Height();
+  for (int row = 1; row <= height; ++row) {
+    std::string cells(kReportWidth, ' ');
+    std::size_t at = static_cast<std::size_t>(top + row - 1);
+    if (at < rows.size()) cells.replace(static_cast<std::size_t>(rows[at].indent), rows[at].text.size(), rows[at].text);
+    platform::WriteInWindow(window, cells, row, 1, kLineAttr);
+  }
+}
+
+// A Ctrl-Break pressed once more while a stopped run was ending must not
+// take the list away before it is read.
+void WaitForAnyKey() {
+  while (platform::ReadKey() == platform::key::kCtrlBreak) {
+  }
+}
+
+// The list keys move the rows until Esc or Enter.
+void ScrollUntilDone(platform::Window window, const std::vector<ReportRow>& rows) {
+  int height = window->inside.Height();
+  int last_top = static_cast<int>(rows.size()) - height;
+  int top = 0;
+  bool ctrl_q_pending = false;
+  for (;;) {
+    std::uint8_t typed = 0;
+    int was = top;
+    switch (platform::DecodePickKey(platform::ReadKey(), ctrl_q_pending, typed)) {
+      case platform::PickKey::kSelect:
+      case platform::PickKey::kEscape: return;
+      case platform::PickKey::kUp: --top; break;
+      case platform::PickKey::kDown: ++top; break;
+      case platform::PickKey::kPageUp: top -= height; break;
+      case platform::PickKey::kPageDown: top += height; break;
+      case platform::PickKey::kHome: top = 0; break;
+      case platform::PickKey::kEnd: top = last_top; break;
+      default: break;
+    }
+    top = std::clamp(top, 0, last_top);
+    if (top != was) DrawRows(window, rows, top);
+  }
+}
+
+}  // namespace
 
 void ReportTransfers(platform::Window list_window) {
   Tally tally = TallyResults(TransferResults + 1, TransferCount);
   if (tally.not_transferred == 0) return;
-  // The run windows go first (the list window was made before them), so
-  // that the whole list window shows.
+  // The run windows go first (the list window was made before them).
   RemoveWindowsAbove(list_window);
 
-  // At most 23 names: the window's inside holds them all.
+  std::vector<ReportRow> rows;
+  for (int i = 1; i <= TransferCount; ++i) {
+    if (TransferResults[i].outcome == FtOutcome::kDone) continue;
+    for (ReportRow& row : NotTransferredRows(TransferList[i].View(), TransferResults[i])) rows.push_back(std::move(row));
+  }
+  bool scrolls = static_cast<int>(rows.size()) > kMostVisible;
+  int visible = std::min(static_cast<int>(rows.size()), kMostVisible);
+
   platform::Window window = nullptr;
-  bool shown = platform::CreateWindow(window, {.outer = {.left = kLeft, .top = kTop, .right = kRight,
-                                                         .bottom = kTop + tally.not_transferred + 1},
+  bool shown = platform::CreateWindow(window, {.outer = {.left = 1, .top = 1, .right = 80, .bottom = visible + 2},
                                                .framed = true,
                                                .header = "Not transferred"});
   if (shown && !platform::ShowWindow(window)) {
     platform::FreeWindow(window);
     shown = false;
   }
-  if (shown) {
-    int row = 0;
-    for (int i = 1; i <= TransferCount; ++i) {
-      if (TransferResults[i].outcome == FtOutcome::kDone) continue;
-      platform::WriteInWindow(window, NotTransferredLine(TransferList[i], TransferResults[i]).View(), ++row, 1,
-                              kLineAttr);
-    }
-  }
   std::string count_line = " ";
-  count_line += TransferCountLine(TransferResults + 1, TransferCount);
+  count_line += TransferCountLine(TransferResults + 1, TransferCount, shown && scrolls);
   count_line += ' ';
-  PutOnBottomFrame(tally.failed > 0 || !shown ? list_window : window, count_line);
-  // A Ctrl-Break pressed once more while a stopped run was ending must not
-  // take the list away before it is read.
-  while (platform::ReadKey() == platform::key::kCtrlBreak) {
+  if (!shown) {
+    // Without its window the count at least stands on the list window.
+    PutOnBottomFrame(list_window, count_line);
+    WaitForAnyKey();
+    return;
+  }
+  DrawRows(window, rows, 0);
+  PutOnBottomFrame(window, count_line);
+  if (scrolls) {
+    ScrollUntilDone(window, rows);
+  } else {
+    WaitForAnyKey();
   }
 }
 

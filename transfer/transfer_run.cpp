@@ -6,6 +6,7 @@
 #include "keys.h"
 #include "run_command.h"
 #include "std_output.h"
+#include "word_wrap.h"
 #include "program_state.h"
 #include "ft_outcome.h"
 #include "transfer_tables.h"
@@ -43,7 +44,7 @@ bool Confirmed(platform::ItemTextFn confirm_text, std::string_view header) {
 }
 
 void ShowMessageAndWait(std::string_view message) {
-  platform::WriteLineOrDie(message);
+  platform::WriteWrappedLineOrDie(message);
   platform::WriteLineOrDie("Press any key");
   // A Ctrl-Break pressed once more while a stopped run was ending must not
   // take the message away before it is read.

@@ -3,6 +3,7 @@
 #include "file_picker.h"
 #include "path_ops.h"
 #include "std_output.h"
+#include "word_wrap.h"
 #include "windows.h"
 #include "program_state.h"
 #include "ft_commands.h"
@@ -80,7 +81,7 @@ void TransmitFiles() {
     // With nothing to send the windows go at once: let the user read it first.
     if (!message.Empty()) ShowMessageAndWait(message);
   } else {
-    if (!message.Empty()) platform::WriteLineOrDie(message);
+    if (!message.Empty()) platform::WriteWrappedLineOrDie(message.View());
     if (Confirmed(TransmitConfirmText, "File Transmission")) {
       RunTransfers(list_window, "Transmitting", TransmitCommand);
       ReportTransfers(list_window);

@@ -76,8 +76,8 @@ TEST_F(InstalledTest, WithoutAnyFtTheListingSaysWhereToPutIt) {
   ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
   EXPECT_EQ(term_.Text(46, 2, 79, 4),
             "No listing from the Portfolio: FT \n"
-            "not found: put ft on PATH or besid\n"
-            "e quorvel                         ")
+            "not found: put ft on PATH or      \n"
+            "beside quorvel                    ")
       << term_.Dump();
   term_.Type("x");
   ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());

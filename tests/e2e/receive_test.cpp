@@ -352,9 +352,13 @@ TEST_F(ReceiveTest, FetchedNamesGetTheCheckMarkAndAFailedFetchTheOtherMark) {
   EXPECT_TRUE(term_.Text(2, 21, 79, 21).starts_with("Holding OMEGA.TXT")) << term_.Dump();
 
   std::filesystem::remove(tree_.Path("script/hold-OMEGA.TXT"));
-  // The failure is said, with every mark still on the screen, until a key.
+  // The failure is said over the list window's first rows until a key; the
+  // last name's mark, below it, still shows.
   ASSERT_TRUE(Settled(term_.WaitFor(" 1 of 4 failed - press any key "))) << term_.Dump();
-  EXPECT_EQ(Mark(3), "X") << term_.Dump();
+  EXPECT_EQ(term_.Text(1, 2, 80, 3),
+            "│GAMMA.TXT: File not found on the handheld: C:\\GAMMA.TXT; FT /L lists the      │\n"
+            "│           handheld's files                                                   │")
+      << term_.Dump();
   EXPECT_EQ(Mark(4), "√");
   term_.Type("x");
   ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
@@ -379,14 +383,12 @@ TEST_F(ReceiveTest, TheOverwriteQuestionOfFtTakesTheUsersKey) {
   ASSERT_TRUE(Settled(term_.WaitFor("BETA.TXT exists. Overwrite (Y/N)?"))) << term_.Dump();
   term_.Type("n");
   ASSERT_TRUE(Settled(term_.WaitFor(" 1 of 2 not transferred - press any key "))) << term_.Dump();
-  EXPECT_EQ(term_.Text(1, 1, 44, 3),
-            "╒═════════════Not transferred══════════════╕\n"
-            "│BETA.TXT: not replaced                    │\n"
-            "╘═ 1 of 2 not transferred - press any key ═╛")
+  EXPECT_EQ(term_.Text(1, 1, 80, 3),
+            "╒═══════════════════════════════Not transferred════════════════════════════════╕\n"
+            "│BETA.TXT: not replaced                                                        │\n"
+            "╘═══════════════════ 1 of 2 not transferred - press any key ═══════════════════╛")
       << term_.Dump();
   EXPECT_FALSE(term_.Contains("failed"));
-  EXPECT_EQ(Mark(1), "√") << term_.Dump();
-  EXPECT_EQ(Mark(2), "X");
   term_.Type("x");
   ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
   EXPECT_EQ(tree_.ReadFile("pc/DOCS/ALPHA.TXT"), "new from the handheld");
@@ -431,7 +433,9 @@ TEST_F(ReceiveTest, ListingLinesThatCouldSteerACommandAreNotOfferedAndTheRestIsS
   term_.Press(Key::kEnter);
   // The store has no file of the long name: its fetch fails.
   ASSERT_TRUE(Settled(term_.WaitFor(" 1 of 5 failed - press any key "))) << term_.Dump();
-  EXPECT_EQ(Mark(3), "X") << term_.Dump();
+  EXPECT_EQ(term_.Text(1, 2, 80, 2),
+            "│LONG_NAME_OF_FORTY_CHARACTERS_0123456789: File not found on the handheld:     │")
+      << term_.Dump();
   term_.Type("x");
   ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
 
@@ -460,10 +464,17 @@ TEST_F(ReceiveTest, AListingWithoutNamesSaysSoAndAKeyReturnsToTheMainMenu) {
 
 namespace {
 
-// The message in "Receive List", its rows joined: it wraps at the inside's edge.
+// The message in "Receive List", its rows joined: it wraps at words, so a
+// row that ends before the inside's edge ended at a blank, and one that
+// fills the row goes on in the next (a word longer than the row).
 std::string ListWindowText(const e2e::Terminal& term) {
   std::string text;
-  for (int row = 2; row <= 24; ++row) text += term.Text(kListLeft + 1, row, 79, row);
+  for (int row = 2; row <= 24; ++row) {
+    std::string cells = term.Text(kListLeft + 1, row, 79, row);
+    std::size_t end = cells.find_last_not_of(' ');
+    if (end == std::string::npos) continue;
+    text += end + 1 == cells.size() ? cells : cells.substr(0, end + 1) + " ";
+  }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -516,6 +527,14 @@ TEST_F(ReceiveTest, AListingWithoutItsPortSaysWhyAndLeavesNoCellBehind) {
   EXPECT_NE(message.find("/dev/parport-quorvel-test"), std::string::npos) << "ft's reason\n" << term_.Dump();
   // A real port's reason ends by pointing to the probe.
   EXPECT_NE(message.find("parallel port); run ft --probe"), std::string::npos) << term_.Dump();
+  // Wrapped at words: no word of it is broken across rows.
+  std::string rows;
+  for (const char* row : {"No listing from the Portfolio:", "cannot open", "/dev/parport-quorvel-test: No such",
+                          "file or directory; try: sudo", "modprobe ppdev (and check that the",
+                          "PC has a parallel port); run ft", "--probe", "Press any key"}) {
+    rows += (rows.empty() ? "" : "\n") + Padded(row, 34);
+  }
+  EXPECT_EQ(term_.Text(kListLeft + 1, 2, 79, 9), rows) << term_.Dump();
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(term_.Text(1, row, 44, row), Padded("", 44)) << "row " << row << "\n" << term_.Dump();
   }
@@ -545,9 +564,10 @@ TEST_F(ReceiveTest, ReceiveInAFolderThatCannotBeWrittenSaysSoAndTheProgramGoesOn
   term_.Ctrl('x');
   term_.Press(Key::kEnter);
   ASSERT_TRUE(Settled(term_.WaitFor("Press any key"))) << term_.Dump();
-  EXPECT_EQ(term_.Text(kListLeft + 1, 2, 79, 4),
-            "No listing from the Portfolio: C:\\\n" + Padded("DOCS cannot be written", 34) + "\n" +
-                Padded("Press any key", 34))
+  EXPECT_EQ(term_.Text(kListLeft + 1, 2, 79, 6),
+            Padded("No listing from the Portfolio:", 34) + "\n" + Padded("C:\\DOCS cannot be written: start", 34) +
+                "\n" + Padded("quorvel in a folder you may write", 34) + "\n" + Padded("(cd ~ && quorvel)", 34) +
+                "\n" + Padded("Press any key", 34))
       << term_.Dump();
   term_.Type("x");
   ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());

@@ -7,7 +7,8 @@
 // A small script named ft stands before the simulated handheld on PATH. It
 // logs every call; for "/R NAME" it runs silently while a file hold-NAME
 // exists, ignores its interrupt and never ends when stubborn-NAME exists,
-// fails with a message when fail-NAME exists, and otherwise hands the call
+// fails with a message when fail-NAME exists (with one of two rows when
+// wordy-NAME exists), and otherwise hands the call
 // to the simulated handheld.
 
 #include <gtest/gtest.h>
@@ -44,6 +45,10 @@ class RunsTest : public ::testing::Test {
         "    trap '' INT; echo \"Ignoring interrupts on $(stty size)\"; while :; do sleep 0.02; done\n"
         "  fi\n"
         "  if [ -e \"$dir/fail-$2\" ]; then echo \"cannot fetch $2\"; exit 1; fi\n"
+        "  if [ -e \"$dir/wordy-$2\" ]; then\n"
+        "    echo \"cannot fetch $2: this reason runs on past the right edge of the screen, and so it takes two rows\"\n"
+        "    exit 1\n"
+        "  fi\n"
         "fi\n"
         "exec '" + e2e::BuildDir() + "/ft' \"$@\"\n";
     chmod(tree_.AddFile("bin/ft", script).c_str(), 0755);
@@ -75,6 +80,22 @@ class RunsTest : public ::testing::Test {
   std::string CallLog() const { return tree_.ReadFile("script/calls.log"); }
 
   void WaitForMainMenu() { ASSERT_TRUE(e2e::BackAtMainMenu(term_, "Receive List")); }
+
+  // The window "Not transferred" as the screen shows it: its top frame, an
+  // inside row of text, its bottom frame with the count line centred.
+  static std::string ReportTop() {
+    return "╒═══════════════════════════════Not transferred════════════════════════════════╕\n";
+  }
+  static std::string ReportRow(const std::string& text) { return "│" + text + std::string(78 - text.size(), ' ') + "│\n"; }
+  static std::string ReportBottom(const std::string& count_line) {
+    std::string text = " " + count_line + " ";
+    std::size_t before = (78 - text.size()) / 2;
+    std::string line = "╘";
+    for (std::size_t i = 0; i < before; ++i) line += "═";
+    line += text;
+    for (std::size_t i = before + text.size(); i < 78; ++i) line += "═";
+    return line + "╛";
+  }
   void Quit() {
     term_.Press(Key::kEsc);
     EXPECT_EQ(term_.WaitExit(), 0) << term_.Dump();
@@ -136,16 +157,10 @@ TEST_F(RunsTest, CtrlBreakStopsARunThatIgnoresItsInterruptAndTheRestIsNotRun) {
   EXPECT_EQ(MarkOf(1), " ") << "an ignored interrupt leaves the run going";
   term_.Ctrl('\\');
   ASSERT_TRUE(term_.WaitFor(" 1 of 3 failed - press any key ")) << term_.Dump();
-  EXPECT_EQ(term_.Text(1, 1, 44, 5),
-            "╒═════════════Not transferred══════════════╕\n"
-            "│A.TXT: stopped with Ctrl-Break            │\n"
-            "│B.TXT: not tried                          │\n"
-            "│C.TXT: not tried                          │\n"
-            "╘══════════════════════════════════════════╛")
+  EXPECT_EQ(term_.Text(1, 1, 80, 5), ReportTop() + ReportRow("A.TXT: stopped with Ctrl-Break") +
+                                         ReportRow("B.TXT: not tried") + ReportRow("C.TXT: not tried") +
+                                         ReportBottom("1 of 3 failed - press any key"))
       << term_.Dump();
-  EXPECT_EQ(MarkOf(1), "X");
-  EXPECT_EQ(MarkOf(2), " ");
-  EXPECT_EQ(MarkOf(3), " ");
   EXPECT_EQ(CallLog(), "*.* /L\n/R A.TXT\n");
 
   term_.Type("x");
@@ -165,9 +180,7 @@ TEST_F(RunsTest, CtrlCGoesToTheChildAndTheNextNameIsStillFetched) {
   term_.Ctrl('c');
   ASSERT_TRUE(term_.WaitFor(" 1 of 2 failed - press any key ")) << term_.Dump();
   // Not the last line in its window, which is the terminal's echo of the key.
-  EXPECT_EQ(term_.Text(1, 2, 44, 2), "│A.TXT: interrupted with Ctrl-C            │") << term_.Dump();
-  EXPECT_EQ(MarkOf(1), "X");
-  EXPECT_EQ(MarkOf(2), "√");
+  EXPECT_EQ(term_.Text(1, 2, 80, 2) + "\n", ReportRow("A.TXT: interrupted with Ctrl-C")) << term_.Dump();
   EXPECT_EQ(CallLog(), "*.* /L\n/R A.TXT\n/R B.TXT\n");
   term_.Press(Key::kEnter);
   ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
@@ -180,24 +193,66 @@ TEST_F(RunsTest, AFailedTransferIsSaidAndTheWindowsWaitForAKey) {
   ASSERT_NO_FATAL_FAILURE(ReceiveFirst(3));
   ASSERT_TRUE(term_.WaitFor(" 1 of 3 failed - press any key ")) << term_.Dump();
   ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
-  EXPECT_EQ(term_.Text(45, 25, 80, 25), "╘═ 1 of 3 failed - press any key ══╛") << term_.Dump();
-  EXPECT_EQ(MarkOf(1), "√");
-  EXPECT_EQ(MarkOf(2), "X");
-  EXPECT_EQ(MarkOf(3), "√");
-  EXPECT_EQ(term_.Text(47, 3, 51, 3), " B.TX");
   EXPECT_FALSE(RunWindowShown()) << "the run windows are gone";
-  // Only the failed name, with the last line its FT wrote.
-  EXPECT_EQ(term_.Text(1, 1, 44, 3),
-            "╒═════════════Not transferred══════════════╕\n"
-            "│B.TXT: cannot fetch B.TXT                 │\n"
-            "╘══════════════════════════════════════════╛")
+  // Only the failed name, with the last line its FT wrote, over the list
+  // window's first rows; the marks below it still show.
+  EXPECT_EQ(term_.Text(1, 1, 80, 3),
+            ReportTop() + ReportRow("B.TXT: cannot fetch B.TXT") + ReportBottom("1 of 3 failed - press any key"))
       << term_.Dump();
-  EXPECT_TRUE(term_.Contains("Receive List"));
+  EXPECT_EQ(MarkOf(3), "√");
+  EXPECT_EQ(term_.Text(47, 4, 51, 4), " C.TX");
 
   term_.Type("x");
   ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
   EXPECT_TRUE(tree_.Exists("pc/DOCS/A.TXT"));
   EXPECT_FALSE(tree_.Exists("pc/DOCS/B.TXT"));
+  Quit();
+}
+
+// More rows of reasons than the screen holds: the list keys scroll them,
+// other keys do nothing, and Esc goes back to the main menu.
+TEST_F(RunsTest, MoreReasonsThanRowsScrollWithTheListKeysUntilEscOrEnter) {
+  std::vector<std::string> names;
+  for (char letter = 'A'; letter <= 'M'; ++letter) names.push_back(std::string(1, letter) + ".TXT");
+  AddStoreFiles(names);
+  for (const std::string& name : names) Mark("wordy", name);
+  ASSERT_NO_FATAL_FAILURE(ReceiveFirst(13));
+  const std::string count_line = "13 of 13 failed - scroll with the arrows, Esc or Enter to go on";
+  ASSERT_TRUE(term_.WaitFor(" " + count_line + " ")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  // 26 rows, two a name, 23 of them in view.
+  auto first_row = [](char letter) {
+    std::string name = std::string(1, letter) + ".TXT";
+    return ReportRow(name + ": cannot fetch " + name + ": this reason runs on past the right edge of the");
+  };
+  const std::string second_row = ReportRow("       screen, and so it takes two rows");
+  auto row = [&](int n) { return term_.Text(1, n, 80, n) + "\n"; };
+  EXPECT_EQ(row(1), ReportTop()) << term_.Dump();
+  EXPECT_EQ(row(2), first_row('A')) << term_.Dump();
+  EXPECT_EQ(row(3), second_row);
+  EXPECT_EQ(row(24), first_row('L'));
+  EXPECT_EQ(term_.Text(1, 25, 80, 25), ReportBottom(count_line));
+
+  term_.Press(Key::kDown);
+  ASSERT_TRUE(term_.WaitFor([&] { return row(2) == second_row; }, "one row down")) << term_.Dump();
+  EXPECT_EQ(row(24), second_row);
+  term_.Press(Key::kEnd);
+  ASSERT_TRUE(term_.WaitFor([&] { return row(24) == second_row && row(23) == first_row('M'); }, "the end"))
+      << term_.Dump();
+  EXPECT_EQ(row(2), second_row) << "B's second row at the top";
+  term_.Press(Key::kHome);
+  ASSERT_TRUE(term_.WaitFor([&] { return row(2) == first_row('A'); }, "the start")) << term_.Dump();
+  term_.Ctrl('c');  // PgDn
+  ASSERT_TRUE(term_.WaitFor([&] { return row(23) == first_row('M'); }, "a page down")) << term_.Dump();
+  term_.Press(Key::kPageUp);
+  ASSERT_TRUE(term_.WaitFor([&] { return row(2) == first_row('A'); }, "a page up")) << term_.Dump();
+  term_.Type("x");
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  EXPECT_EQ(row(2), first_row('A')) << "any other key does nothing";
+  EXPECT_TRUE(term_.Contains(count_line));
+
+  term_.Press(Key::kEsc);
+  ASSERT_NO_FATAL_FAILURE(WaitForMainMenu());
   Quit();
 }
 

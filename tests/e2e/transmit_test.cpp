@@ -289,7 +289,8 @@ TEST_F(TransmitTest, PickerMessagesEndTheCollecting) {
 
 // The simulated handheld holds 20 bytes: the first file fits, the second
 // does not. After the batch the run windows are gone, and "Not transferred"
-// still says why, in FT's own words, cut at its edge.
+// says why across the screen's width in every word of FT's line, wrapped at
+// words under the reason's start. The batch's marks lie under it.
 TEST_F(TransmitTest, AFullHandheldIsSaidAfterTheBatchInFtsWords) {
   Start({}, {{"FT_STORE_LIMIT", "20"}});
   ASSERT_TRUE(e2e::TransmitPicked(term_, "C:\\WORK\\*.*",
@@ -297,18 +298,40 @@ TEST_F(TransmitTest, AFullHandheldIsSaidAfterTheBatchInFtsWords) {
 
   ASSERT_TRUE(term_.WaitFor(" 1 of 2 failed - press any key ")) << term_.Dump();
   ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
-  EXPECT_EQ(term_.Text(1, 1, 44, 3),
-            "╒═════════════Not transferred══════════════╕\n"
-            "│BETA.TXT: not stored: the handheld's disk │\n"
-            "╘══════════════════════════════════════════╛")
+  EXPECT_EQ(term_.Text(1, 1, 80, 5),
+            "╒═══════════════════════════════Not transferred════════════════════════════════╕\n"
+            "│BETA.TXT: not stored: the handheld's disk is full or the folder of C:\\BETA.TXT│\n"
+            "│          does not exist; free some space on the handheld or make the folder  │\n"
+            "│          there                                                               │\n"
+            "╘═══════════════════════ 1 of 2 failed - press any key ════════════════════════╛")
       << term_.Dump();
   EXPECT_FALSE(term_.Contains("Transmitting")) << "the run windows are gone";
-  EXPECT_EQ(Mark(1), "√");
-  EXPECT_EQ(Mark(2), "X");
+  EXPECT_EQ(term_.Text(45, 25, 80, 25), "╘══════════════════════════════════╛")
+      << "the count is on the report's frame, not the list window's";
   term_.Type("x");
   WaitForMainMenu();
   EXPECT_FALSE(term_.Contains("Not transferred"));
   EXPECT_EQ(StoreFiles(), std::set<std::string>{"ALPHA.TXT"});
+  Quit();
+}
+
+// A port that is not there: every word of ft's line, the advice and the
+// pointer to the probe included.
+TEST_F(TransmitTest, AMissingPortIsSaidWholeAfterTheBatch) {
+  Start({}, {{"FT_PORT", "/dev/parport98"}});
+  ASSERT_TRUE(e2e::TransmitPicked(term_, "C:\\WORK\\*.*", {{"alpha", "C:\\WORK\\ALPHA.TXT"}}));
+
+  ASSERT_TRUE(term_.WaitFor(" 1 of 1 failed - press any key ")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitQuiet()) << term_.Dump();
+  EXPECT_EQ(term_.Text(1, 1, 80, 4),
+            "╒═══════════════════════════════Not transferred════════════════════════════════╕\n"
+            "│ALPHA.TXT: cannot open /dev/parport98: No such file or directory; try: sudo   │\n"
+            "│           modprobe ppdev (and check that the PC has a parallel port); run ft │\n"
+            "│           --probe                                                            │")
+      << term_.Dump();
+  term_.Press(Key::kEnter);
+  WaitForMainMenu();
+  EXPECT_EQ(StoreFiles(), std::set<std::string>{});
   Quit();
 }
 

@@ -224,7 +224,7 @@ TEST_F(ListingFileTest, AListingFileThatCannotBeMadeRunsNothingAndSaysSo) {
   setenv("COMSPEC", "/nonexistent/interpreter", 1);  // a run would fail otherwise
   ReadHandheldListing();
   EXPECT_EQ(ListingCount, 0);
-  EXPECT_EQ(ListingFailure().Str(), "C:\\WORK\\QUORVEL.VQK cannot be written");
+  EXPECT_EQ(ListingFailure().Str(), "C:\\WORK\\QUORVEL.VQK cannot be written: start quorvel in a folder you may write (cd ~ && quorvel)");
   EXPECT_EQ(platform::WindowCount(), 0);
   unsetenv("COMSPEC");
 }
