@@ -80,8 +80,8 @@ std::unique_ptr<ParallelPortLines> ParallelPortLines::Open(const std::string& de
   if (calls.Ioctl(fd, PPGETMODES, &modes) != 0) {
     int reason = errno;
     calls.Close(fd);
-    error = reason == ENODEV ? "Cannot use " + device + ": no parallel port behind it; check that the PC has one"
-                             : "Cannot use " + device + ": not a parallel port device; name the PC's parallel port "
+    error = reason == ENODEV ? "cannot use " + device + ": no parallel port behind it; check that the PC has one"
+                             : "cannot use " + device + ": not a parallel port device; name the PC's parallel port "
                                                         "(/dev/parport0)";
     return nullptr;
   }

@@ -259,8 +259,8 @@ TEST(LineDriversTest, ANameThatIsNoParallelPortIsSaidAsSuchWhoeverHoldsIt) {
     int modes_error;
     std::string said;
   } cases[] = {
-      {ENOTTY, "Cannot use " + device + ": not a parallel port device; name the PC's parallel port (/dev/parport0)"},
-      {ENODEV, "Cannot use " + device + ": no parallel port behind it; check that the PC has one"},
+      {ENOTTY, "cannot use " + device + ": not a parallel port device; name the PC's parallel port (/dev/parport0)"},
+      {ENODEV, "cannot use " + device + ": no parallel port behind it; check that the PC has one"},
   };
   for (const auto& c : cases) {
     FileAsPort calls;
