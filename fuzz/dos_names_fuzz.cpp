@@ -3,7 +3,9 @@
 // NUL or "/", the two bytes a host name cannot hold. Rules: every entry gets
 // a valid upper-case 8.3 name, no two alike; a valid 8.3 host name keeps
 // itself upper-cased unless a case-variant before it in byte order has it;
-// every other name gets an alias BASE~N.EXT built from its own characters;
+// a name that is valid with its letters made plain takes that name, in byte
+// order, unless a valid name or an earlier such name has it; every other
+// name gets an alias BASE~N.EXT built from its own (plain) characters;
 // and each DOS name, in any case and with a closing dot, resolves back to its
 // own host name.
 
@@ -79,10 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<dos::NameEntry> reversed(entries.rbegin(), entries.rend());
   dos::MapNames(reversed);
 
-  // For each upper-cased valid name, its first host name in byte order.
+  // For each upper-cased valid name, its first host name in byte order; then
+  // the names valid once plain take theirs, in byte order, where still free.
   std::map<std::string, std::string> first_variant;
   for (const std::string& host_name : host_names) {
     if (dos::IsValidShortName(host_name)) first_variant.try_emplace(dos::UpperAscii(host_name), host_name);
+  }
+  std::map<std::string, std::string> plain_taker = first_variant;
+  for (const std::string& host_name : host_names) {
+    const std::string plain = dos::UpperAscii(dos::Transliterated(host_name));
+    if (!dos::IsValidShortName(host_name) && dos::IsValidShortName(plain)) {
+      plain_taker.try_emplace(plain, host_name);
+    }
   }
 
   std::set<std::string> dos_names;
@@ -95,8 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first of its case-variants in byte order keeps a valid name.
     const bool keeps_itself = dos::IsValidShortName(entry.host_name) &&
                               first_variant.at(dos::UpperAscii(entry.host_name)) == entry.host_name;
+    const std::string plain = dos::UpperAscii(dos::Transliterated(entry.host_name));
+    const bool takes_plain = !dos::IsValidShortName(entry.host_name) && dos::IsValidShortName(plain) &&
+                             plain_taker.at(plain) == entry.host_name;
     if (keeps_itself) {
       FUZZ_CHECK(entry.dos_name == dos::UpperAscii(entry.host_name), "a valid 8.3 name did not keep itself");
+    } else if (takes_plain) {
+      FUZZ_CHECK(entry.dos_name == plain, "a name valid with plain letters did not take that name");
     } else {
       FUZZ_CHECK(IsAliasOf(entry.dos_name, entry.host_name), "an alias not made of its host name");
     }

@@ -101,8 +101,11 @@ struct NameEntry {
   unsigned char type = 0;  // the host's d_type, DT_UNKNOWN when it gives none
 };
 // Reads a folder's names once and maps them: valid 8.3 ASCII names upper
-// cased, every other name and later case-variant an alias BASE~N.EXT.
-// False when the folder cannot be read.
+// cased; then names that are valid once their accented letters and
+// ligatures are made plain ASCII (résumé.txt is RESUME.TXT) while that name
+// is free; every other name and later case-variant an alias BASE~N.EXT made
+// of the plain letters (a base of four hexadecimal digits when no letter or
+// digit is left). False when the folder cannot be read.
 bool MapFolder(const std::string& host_folder, std::vector<NameEntry>& entries);
 
 // ASCII upper case, as DOS names compare; other bytes stay as they are.
@@ -222,7 +225,8 @@ struct FoundEntry {
   std::uint16_t time = 0;
   std::uint16_t date = 0;
   std::uint32_t size = 0;
-  std::string name;  // 8.3 DOS name
+  std::string name;       // 8.3 DOS name
+  std::string host_name;  // the host's own name (".." for the parent)
 };
 
 // The entries of mask's folder as a file picker lists them, from one reading

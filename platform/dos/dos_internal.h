@@ -87,11 +87,21 @@ void MapNames(std::vector<NameEntry>& entries);
 // case-insensitively; nullptr when there is none.
 const NameEntry* FindMappedName(const std::vector<NameEntry>& entries, std::string_view dos_name);
 
+// The host name with each letter of Latin-1 Supplement and Latin Extended-A
+// written as its plain ASCII letters (é e, Ä A, ß ss, Æ AE, ł l) from a fixed
+// table of our own; every other byte stays as it is.
+std::string Transliterated(std::string_view host_name);
+bool HasNonAscii(std::string_view host_name);
+// The 32-bit FNV-1a hash of the bytes.
+std::uint32_t Fnv1a32(std::string_view bytes);
+
 // A host name in 8.3 form without a number: the name itself when it is valid,
 // else BASE.EXT from its valid characters (the volume label's name).
 std::string PlainShortName(std::string_view host_name);
 // The parts an alias BASE~N.EXT is built from: both upper-cased, at most 8
-// and 3 characters, from the valid characters of the host name.
+// and 3 characters, from the valid characters of the transliterated host
+// name; a base with no letter or digit among them is four hexadecimal
+// digits instead, the top 16 bits of Fnv1a32(host_name).
 void AliasParts(std::string_view host_name, std::string& base, std::string& extension);
 
 }  // namespace platform::dos

@@ -20,12 +20,14 @@ namespace {
 // The entry at path with its stat; false when it is gone or a broken link.
 bool Look(const std::string& path, struct stat& info) { return stat(path.c_str(), &info) == 0; }
 
-void Add(std::vector<FoundEntry>& found, const struct stat& info, std::uint8_t attr, std::string name) {
+void Add(std::vector<FoundEntry>& found, const struct stat& info, std::uint8_t attr, std::string name,
+         std::string host_name) {
   FoundEntry& entry = found.emplace_back();
   entry.attr = attr;
   entry.size = DosSize(info);
   PackDateTime(info.st_mtime, entry.date, entry.time);
   entry.name = std::move(name);
+  entry.host_name = std::move(host_name);
 }
 
 // "..": the folder above, a plain directory.
@@ -35,7 +37,7 @@ void AddParent(const DirectoryLocation& location, std::vector<FoundEntry>& found
   std::string parent = folder.substr(0, folder.size() - last.size());
   if (parent.size() > 1 && parent.back() == '/') parent.pop_back();
   struct stat info {};
-  if (Look(parent, info)) Add(found, info, AttributesOf(info, "", parent), "..");
+  if (Look(parent, info)) Add(found, info, AttributesOf(info, "", parent), "..", "..");
 }
 
 // The subdirectories in folder order. An entry that stat shows to be no
@@ -56,7 +58,9 @@ void AddDirectories(const std::string& folder, std::vector<NameEntry>& entries, 
     }
     entry.type = DT_DIR;
     std::uint8_t found_attr = AttributesOf(info, entry.host_name, path);
-    if (AttributesAllowed(found_attr, attr)) Add(found, info, found_attr, std::move(entry.dos_name));
+    if (AttributesAllowed(found_attr, attr)) {
+      Add(found, info, found_attr, std::move(entry.dos_name), entry.host_name);
+    }
   }
 }
 
@@ -73,7 +77,9 @@ void AddFiles(const std::string& folder, std::vector<NameEntry>& entries, std::s
     struct stat info {};
     if (!Look(path, info) || S_ISDIR(info.st_mode)) continue;
     std::uint8_t found_attr = AttributesOf(info, entry.host_name, path);
-    if (AttributesAllowed(found_attr, files_only)) Add(found, info, found_attr, std::move(entry.dos_name));
+    if (AttributesAllowed(found_attr, files_only)) {
+      Add(found, info, found_attr, std::move(entry.dos_name), entry.host_name);
+    }
   }
 }
 

@@ -1,8 +1,11 @@
 // The DOS names of a host folder. Names that are valid 8.3 names are taken
-// first (upper-cased; of several case-variants the first in byte order); the
-// rest get aliases BASE~N.EXT in byte order of their host names, N the
-// smallest number whose name is still free. Every executable maps through
-// this one function, so a DOS name means the same host file in all of them.
+// first (upper-cased; of several case-variants the first in byte order);
+// then, in byte order of their host names, the names that are valid once
+// their letters are made plain (résumé.txt is RESUME.TXT) take that name
+// while it is free; the rest get aliases BASE~N.EXT in byte order of their
+// host names, N the smallest number whose name is still free. Every
+// executable maps through this one function, so a DOS name means the same
+// host file in all of them.
 
 #include <dirent.h>
 
@@ -117,11 +120,12 @@ void MapNames(std::vector<NameEntry>& entries) {
   // names in byte order; the later case-variants need aliases.
   TakenNames taken(entries);
   std::vector<std::uint32_t> need_alias;
+  std::vector<std::uint32_t> transliterated;
   std::string upper;
   for (std::uint32_t i = 0; i < entries.size(); ++i) {
     NameEntry& entry = entries[i];
     if (!IsValidShortName(entry.host_name)) {
-      need_alias.push_back(i);
+      (HasNonAscii(entry.host_name) ? transliterated : need_alias).push_back(i);
       continue;
     }
     upper = UpperAscii(entry.host_name);
@@ -139,9 +143,17 @@ void MapNames(std::vector<NameEntry>& entries) {
     }
   }
 
-  std::sort(need_alias.begin(), need_alias.end(), [&entries](std::uint32_t a, std::uint32_t b) {
+  const auto in_byte_order = [&entries](std::uint32_t a, std::uint32_t b) {
     return entries[a].host_name < entries[b].host_name;
-  });
+  };
+  // Then the names that are valid with plain letters, while theirs is free.
+  std::sort(transliterated.begin(), transliterated.end(), in_byte_order);
+  for (std::uint32_t index : transliterated) {
+    upper = UpperAscii(Transliterated(entries[index].host_name));
+    if (!IsValidShortName(upper) || !taken.Take(upper, index)) need_alias.push_back(index);
+  }
+
+  std::sort(need_alias.begin(), need_alias.end(), in_byte_order);
   AliasNumbers numbers(taken);
   std::string base;
   std::string extension;

@@ -46,8 +46,8 @@ TEST(DosNames, ValidNamesUpperCasedOthersAliased) {
   EXPECT_EQ(names["CMakeLists.txt"], "CMAKEL~1.TXT");
   EXPECT_EQ(names["archive.tar.gz"], "ARCHIV~1.GZ");  // two dots: the last one counts
   EXPECT_EQ(names["a.b.c"], "AB~1.C");
-  EXPECT_EQ(names["caf\xC3\xA9.txt"], "CAF~1.TXT");  // non-ASCII bytes are left out
-  EXPECT_EQ(names["\xE6\x97\xA5\xE6\x9C\xAC"], "~1");
+  EXPECT_EQ(names["caf\xC3\xA9.txt"], "CAFE.TXT");  // accented letters made plain
+  EXPECT_EQ(names["\xE6\x97\xA5\xE6\x9C\xAC"], "9F26~1");  // nothing readable: hash digits
   EXPECT_EQ(names["index.html"], "INDEX~1.HTM");
   EXPECT_EQ(names["readme."], "README~1");
   EXPECT_EQ(names["a b"], "AB~1");

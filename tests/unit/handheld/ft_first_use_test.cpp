@@ -387,7 +387,7 @@ TEST_F(FtFirstUseTest, TransmitTakesThePcsOwnFileNames) {
     std::string content;
   } cases[] = {
       {{"/T", "my notes.txt"}, 0, "MYNOTE~1.TXT", "notes"},
-      {{"/T", "café.txt"}, 0, "CAF~1.TXT", "coffee"},
+      {{"/T", "café.txt"}, 0, "CAFE.TXT", "coffee"},
       {{"/T", "a-very-long-file-name.txt"}, 0, "A-VERY~1.TXT", "long"},
       {{"/T", (work_ / "my notes.txt").string()}, 0, "MYNOTE~1.TXT", "notes"},
       {{"/T", "../work/my notes.txt"}, 0, "MYNOTE~1.TXT", "notes"},
