@@ -49,4 +49,21 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string Utf8ToCp437(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t code_point = 0;
+    std::uint8_t ch = '?';
+    if (DecodeUtf8(text, at, code_point)) {
+      if (code_point >= 0x20 && code_point < 0x7F) {
+        ch = static_cast<std::uint8_t>(code_point);
+      } else if (code_point >= 0x80 && !UnicodeToCp437(code_point, ch)) {
+        ch = '?';
+      }
+    }
+    out += static_cast<char>(ch);
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -18,4 +18,10 @@ bool UnicodeToCp437(char32_t code_point, std::uint8_t& ch);
 // Text in code page 437 in its UTF-8 form, one glyph for each byte.
 std::string Cp437ToUtf8(std::string_view text);
 
+// The other way, for showing a host name: each UTF-8 character as its code
+// page 437 byte, printable ASCII as itself; '?' for a character that code
+// page 437 has no glyph for, for a control character and for each byte of
+// a broken sequence.
+std::string Utf8ToCp437(std::string_view text);
+
 }  // namespace platform

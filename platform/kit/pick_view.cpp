@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "pick_note.h"
 
 namespace platform {
 
@@ -154,6 +155,9 @@ void DrawDecorations(const PickView& view) {
           w->header_attr);
     }
   }
+  // What is left between the prefix and the hint: the highlighted item's note.
+  const int prefix_cells = room > 0 ? static_cast<int>(prefix.size()) : 0;
+  DrawPickNote(view, out.left + 2 + prefix_cells, room_end);
 }
 
 void BringIntoView(const PickView& view) {
