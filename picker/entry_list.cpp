@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "entry_list.h"
+#include "entry_host_names.h"
 #include "path_ops.h"
 #include "pictures.h"
 #include "dos.h"
@@ -80,6 +81,7 @@ void FillRecord(Entry& entry, const dos::FoundEntry& found, std::string_view nam
 
 int GatherListing(std::string_view mask, std::uint8_t attribute) {
   EntryCount = 0;
+  ClearHostNames();
   std::vector<dos::FoundEntry> listed;
   int error = dos::ListFolder(mask.substr(0, kLongestMask), attribute, MaxEntries, listed);
   for (dos::FoundEntry& found : listed) {
@@ -87,6 +89,7 @@ int GatherListing(std::string_view mask, std::uint8_t attribute) {
     if ((found.attr & dos::kDirectory) == 0) name = LowerCase(name);
     ++EntryCount;
     FillRecord(EntryTable[EntryCount], found, name);
+    KeepHostName(found.name, found.host_name);
   }
   return error == dos::kPathNotFound ? 0 : error;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "entry_list.h"
+#include "entry_host_names.h"
 #include "heap.h"
 
 namespace picker {
@@ -42,6 +43,7 @@ void FreeEntryTable() {
   EntryTable.records = nullptr;
   MaxEntries = 0;
   EntryCount = 0;
+  ClearHostNames();
 }
 
 }  // namespace picker

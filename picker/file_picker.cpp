@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "entry_host_names.h"
 #include "entry_list.h"
 #include "path_ops.h"
 #include "dos.h"
 #include "pick_list.h"
+#include "pick_note.h"
 
 namespace picker {
 
@@ -96,6 +98,9 @@ std::uint16_t PickFile(const String79& mask, std::uint8_t attribute, std::uint8_
   if (!AllocateEntryTable(cells)) return kNoMemory;
   std::uint8_t saved_columns = platform::PickColumns;
   platform::PickColumns = static_cast<std::uint8_t>(fitting_columns);
+  // The bottom frame names the host file behind the highlighted DOS name.
+  platform::ItemNoteFn saved_note = platform::PickItemNote;
+  platform::PickItemNote = EntryNote;
 
   std::uint16_t result = kPickedOrLeft;
   for (;;) {
@@ -156,6 +161,7 @@ std::uint16_t PickFile(const String79& mask, std::uint8_t attribute, std::uint8_
     break;
   }
   platform::PickColumns = saved_columns;
+  platform::PickItemNote = saved_note;
   FreeEntryTable();
   return result;
 }
