@@ -57,6 +57,7 @@ Command ParseLongOption(int argc, char** argv) {
     if (argc <= 3) return {Action::kProbe, argc == 3 ? argv[2] : "", {}, {}};
     return {Action::kInvalid, {}, {}, "--probe takes one port at most"};
   }
+  if (option == "--backup" || option == "--verify" || option == "--restore") return ParseSetArguments(argc, argv);
   if (option == "--serve") {
     std::string_view where = argc == 3 ? argv[2] : "";
     if (where.starts_with("unix:") && where.size() > 5) return {Action::kServe, std::string(where.substr(5)), {}, {}};

@@ -6,24 +6,31 @@
 //   FT [mask] /L      list the handheld's files that match mask
 //   ft --serve unix:PATH   be a simulated handheld on a socket
 //   ft --probe [PORT]      list the PC's ports, or check one step by step
+//   ft --backup FOLDER [pattern ...]   copy the handheld's files into a new set
+//   ft --verify SET                    compare a set with the handheld
+//   ft --restore SET [pattern ...]     send a set's files back
 //   ft --help, ft --version, each on its own
 // A first argument such as --word is an option, and one ft does not have
 // is refused; what follows /T, /R or /L is always a name.
 
 #include <string>
+#include <vector>
 
 namespace handheld {
 
-enum class Action { kInvalid, kTransmit, kReceive, kList, kServe, kProbe, kHelp, kVersion };
+enum class Action { kInvalid, kTransmit, kReceive, kList, kServe, kProbe, kHelp, kVersion, kBackup, kVerify, kRestore };
 
 struct Command {
   Action action = Action::kInvalid;
   std::string operand;  // the PC file, the handheld name, the mask, the socket or the port to probe
   std::string send_as;  // FT /T pcfile name: the name; empty for FT_DIR + the DOS name
   std::string error;    // kInvalid: what is wrong, said before the usage (may be empty)
+  std::vector<std::string> patterns;  // --backup, --restore: the handheld patterns after the folder
 };
 
 Command ParseArguments(int argc, char** argv);
+// --backup, --verify and --restore, argv[1] being one of them.
+Command ParseSetArguments(int argc, char** argv);
 
 extern const char kUsage[];
 // ft --help: the commands, FT_PORT's forms, the environment, the exit codes.

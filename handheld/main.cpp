@@ -11,6 +11,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "backup_command.h"
 #include "commands.h"
 #include "dos.h"
 #include "exit_codes.h"
@@ -79,6 +80,12 @@ int main(int argc, char** argv) {
   }
   if (serving) return Serve(command.operand, settings);
   if (probing) return probe::ProbeCommand(command.operand, settings);
+  // A backup's patterns are judged before the port is opened.
+  std::vector<backup::BackupPattern> patterns;
+  if (command.action == Action::kBackup && !BackupPatterns(command.patterns, settings, patterns, error)) {
+    ReportFailure(error);
+    return kExitBadArguments;
+  }
   WaitNotice notice(settings.port.text);
   Opened opened = OpenPort(settings, &notice);
   if (!opened.connection) {
@@ -91,6 +98,7 @@ int main(int argc, char** argv) {
     case Action::kTransmit: return TransmitFile(handheld, settings, command.operand, command.send_as);
     case Action::kReceive: return ReceiveFile(handheld, settings, command.operand);
     case Action::kList: return WriteListing(handheld, settings, command.operand);
+    case Action::kBackup: return BackupHandheld(handheld, settings, command.operand, patterns);
     default: return kExitBadArguments;
   }
 }

@@ -1,0 +1,52 @@
+#pragma once
+// Where a backup's and a verify's fetched bytes go, hashed as they arrive:
+// into the set, through the safe file (put in place with the handheld's
+// date and time once the exchange is over), or nowhere, for a verify that
+// only compares.
+
+#include <string>
+
+#include "pc_role.h"
+#include "safe_file.h"
+#include "sha256.h"
+
+namespace handheld::backup {
+
+class SetFileTarget : public protocol::FetchTarget {
+ public:
+  SetFileTarget(std::string folder, std::string host_name)
+      : folder_(std::move(folder)), host_name_(std::move(host_name)) {}
+  bool Begin(const protocol::FileFacts& facts, std::string& error) override;
+  bool Write(std::span<const std::uint8_t> data, std::string& error) override;
+  bool Finish(std::string& error) override;
+  void Abandon() override { file_.Abandon(); }
+
+  const protocol::FileFacts& facts() const { return facts_; }
+  const std::string& digest() const { return digest_; }
+
+ private:
+  std::string folder_;
+  std::string host_name_;
+  SafeFile file_;
+  Sha256 hash_;
+  protocol::FileFacts facts_;
+  std::string digest_;
+};
+
+class HashingTarget : public protocol::FetchTarget {
+ public:
+  bool Begin(const protocol::FileFacts& facts, std::string& error) override;
+  bool Write(std::span<const std::uint8_t> data, std::string& error) override;
+  bool Finish(std::string& error) override;
+  void Abandon() override {}
+
+  const protocol::FileFacts& facts() const { return facts_; }
+  const std::string& digest() const { return digest_; }
+
+ private:
+  Sha256 hash_;
+  protocol::FileFacts facts_;
+  std::string digest_;
+};
+
+}  // namespace handheld::backup

@@ -1,0 +1,170 @@
+#include "backup_command.h"
+
+#include <ctime>
+#include <map>
+
+#include "backup_names.h"
+#include "exit_codes.h"
+#include "manifest.h"
+#include "progress.h"
+#include "set_fetch.h"
+#include "set_folder.h"
+#include "set_words.h"
+
+namespace handheld {
+
+namespace {
+
+using backup::DosPath;
+
+struct Listed {
+  DosPath path;
+  std::string shown;  // its DOS path in UTF-8, as the manifest and the lines say it
+};
+
+struct BackupRun {
+  Handheld& handheld;
+  const Settings& settings;
+  std::string set;
+  backup::Manifest manifest;
+  std::vector<Listed> files;
+  std::size_t files_done = 0;
+  std::uint64_t bytes_done = 0;
+  int first_failure = kExitOk;
+  bool link_failed = false;
+};
+
+void Fail(BackupRun& run, int code) {
+  if (run.first_failure == kExitOk) run.first_failure = code;
+}
+
+void Absent(BackupRun& run, std::string path, std::string reason) {
+  run.manifest.absent.push_back({std::move(path), std::move(reason)});
+}
+
+// A listed name becomes a file of the set only when it is a plain DOS name,
+// and only once, whatever its case: seen holds the keys of the run's files.
+void TakeListing(BackupRun& run, const backup::BackupPattern& pattern, const std::vector<std::string>& names,
+                 std::map<std::string, std::string>& seen) {
+  for (const std::string& name : names) {
+    if (!backup::PlainDosName(name)) {
+      std::string hex = "hex:" + backup::HexBytes(name);
+      ReportFailure("A name the handheld listed is no plain DOS name: " + hex + ": not fetched");
+      Absent(run, hex, "not a plain DOS name");
+      Fail(run, kExitBadArguments);
+      continue;
+    }
+    Listed file{pattern.folder, {}};
+    file.path.name = name;
+    file.shown = backup::Utf8OfDos(backup::DosPathText(file.path));
+    auto [at, fresh] = seen.emplace(backup::NameKey(backup::DosPathText(file.path)), file.shown);
+    if (fresh) {
+      run.files.push_back(std::move(file));
+    } else if (at->second != file.shown) {
+      // Two patterns that list the same file list it in the same case.
+      ReportFailure("The handheld listed " + file.shown + " beside " + at->second + ": " + file.shown +
+                    " not fetched (names have no case)");
+      Absent(run, file.shown, "the same name as " + at->second + " in another case");
+      Fail(run, kExitBadArguments);
+    }
+  }
+}
+
+void ListPatterns(BackupRun& run, const std::vector<backup::BackupPattern>& patterns) {
+  std::map<std::string, std::string> seen;
+  for (const backup::BackupPattern& pattern : patterns) {
+    std::string shown = backup::Utf8OfDos(pattern.Text());
+    if (run.link_failed) {
+      Absent(run, shown, "not listed: the link failed before");
+      continue;
+    }
+    std::vector<std::string> names;
+    protocol::Result result = protocol::ListFiles(run.handheld.link, pattern.Text(), names);
+    if (!result.ok()) {
+      Fail(run, ReportResult(result, shown, shown, !run.handheld.simulated));
+      Absent(run, shown, "not listed: " + ResultWords(result));
+      run.link_failed = result.outcome == protocol::Outcome::kLinkFailed;
+      continue;
+    }
+    TakeListing(run, pattern, names, seen);
+  }
+}
+
+std::string Totals(const BackupRun& run) {
+  return std::to_string(run.files_done) + " of " + std::to_string(run.files.size()) + " files, " +
+         Bytes(run.bytes_done);
+}
+
+void FetchIntoSet(BackupRun& run, const Listed& file) {
+  if (run.link_failed) {
+    Absent(run, file.shown, "not tried: the link failed before");
+    return;
+  }
+  std::string folder, error;
+  if (!backup::MakeLayoutFolders(run.set, file.path, folder, error)) {
+    ReportFailure(file.shown + " not backed up: " + error);
+    Absent(run, file.shown, error);
+    Fail(run, kExitFailed);
+    return;
+  }
+  Progress progress = StartProgress("Backing up " + file.shown);
+  backup::SetFileTarget target(folder, backup::Utf8OfDos(file.path.name));
+  protocol::Result result =
+      protocol::FetchFile(run.handheld.link, backup::DosPathText(file.path), target, ShowOn(progress, run.settings.delay));
+  if (!result.ok()) {
+    EndProgressLine(progress);
+    Fail(run, ReportResult(result, file.shown, file.shown, !run.handheld.simulated));
+    Absent(run, file.shown, ResultWords(result));
+    run.link_failed = result.outcome == protocol::Outcome::kLinkFailed;
+    return;
+  }
+  run.manifest.files.push_back({target.digest(), target.facts().length, {target.facts().time, target.facts().date},
+                                file.shown});
+  ++run.files_done;
+  run.bytes_done += target.facts().length;
+  std::string line = file.shown + " backed up (" + Bytes(target.facts().length) + ")";
+  FinishProgress(progress, progress.on_terminal ? line + "; " + Totals(run) : line);
+}
+
+}  // namespace
+
+bool BackupPatterns(const std::vector<std::string>& arguments, const Settings& settings,
+                    std::vector<backup::BackupPattern>& patterns, std::string& error) {
+  patterns.clear();
+  std::vector<std::string> given = arguments.empty() ? std::vector<std::string>{"C:\\*.*"} : arguments;
+  for (const std::string& argument : given) {
+    backup::BackupPattern pattern;
+    if (!backup::ParsePattern(argument, settings.handheld_dir, pattern, error)) return false;
+    patterns.push_back(std::move(pattern));
+  }
+  return true;
+}
+
+int BackupHandheld(Handheld& handheld, const Settings& settings, const std::string& folder,
+                   const std::vector<backup::BackupPattern>& patterns) {
+  BackupRun run{handheld, settings, {}, {}, {}};
+  std::time_t started = std::time(nullptr);
+  std::string error;
+  if (!backup::MakeSetFolder(folder, started, run.set, error)) {
+    ReportFailure("No backup: " + error);
+    return kExitFailed;
+  }
+  run.manifest.written_by = backup::kWrittenBy;
+  run.manifest.port = settings.port.text;
+  for (const backup::BackupPattern& pattern : patterns) run.manifest.patterns.push_back(backup::Utf8OfDos(pattern.Text()));
+  run.manifest.started = backup::LocalTimeText(started, "%Y-%m-%d %H:%M:%S");
+
+  ListPatterns(run, patterns);
+  for (const Listed& file : run.files) FetchIntoSet(run, file);
+
+  run.manifest.ended = backup::LocalTimeText(std::time(nullptr), "%Y-%m-%d %H:%M:%S");
+  run.manifest.complete = run.manifest.absent.empty();
+  if (!backup::WriteManifest(run.set, run.manifest, error)) {
+    ReportFailure("The set " + run.set + " has no manifest: " + error);
+    return kExitFailed;
+  }
+  SayBackupSummary(run.set, run.bytes_done, run.manifest);
+  return run.first_failure;
+}
+
+}  // namespace handheld

@@ -1,0 +1,44 @@
+#include "set_words.h"
+
+#include <cstdio>
+
+namespace handheld {
+
+using protocol::Outcome;
+
+std::string ResultWords(const protocol::Result& result) {
+  auto with_detail = [&](std::string text) { return result.detail.empty() ? text : text + ": " + result.detail; };
+  switch (result.outcome) {
+    case Outcome::kDone: return "done";
+    case Outcome::kLinkFailed:
+      return result.link.error == LinkError::kTransmission ? "transmission error" : "handheld not responding";
+    case Outcome::kUnexpectedAnswer: return "transmission error";
+    case Outcome::kNotFound: return "not found on the handheld";
+    case Outcome::kInvalidDestination: return "refused by the handheld";
+    case Outcome::kNotStored: return "not stored";
+    case Outcome::kDeclined: return "exists and was kept";
+    case Outcome::kTooLarge: return "larger than 32 MiB";
+    case Outcome::kLocalFailure: return with_detail("not written on the PC");
+    case Outcome::kSourceChanged: return "changed while being sent";
+  }
+  return "failed";
+}
+
+std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
+void SayBackupSummary(const std::string& set, std::uint64_t bytes, const backup::Manifest& manifest) {
+  std::size_t listed = manifest.files.size() + manifest.absent.size();
+  std::string text = set + ": " + std::to_string(listed) + (listed == 1 ? " file" : " files") + ", " +
+                     std::to_string(manifest.files.size()) + " backed up (" + Bytes(bytes) + ")";
+  if (!manifest.absent.empty()) {
+    text += ", " + std::to_string(manifest.absent.size()) + " not: ";
+    for (std::size_t i = 0; i < manifest.absent.size(); ++i) {
+      text += (i == 0 ? "" : "; ") + manifest.absent[i].path + ": " + manifest.absent[i].reason;
+    }
+  }
+  text += manifest.complete ? "; the set is complete\r\n" : "; the set is incomplete\r\n";
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace handheld

@@ -1,0 +1,21 @@
+#pragma once
+// What the commands on backup sets say: a failure's few words for a
+// manifest's "!" line or a summary, byte counts, and the backup's summary.
+
+#include <cstdint>
+#include <string>
+
+#include "manifest.h"
+#include "pc_role.h"
+
+namespace handheld {
+
+// "not found on the handheld", "handheld not responding", ...
+std::string ResultWords(const protocol::Result& result);
+// "1 byte", "20 bytes"
+std::string Bytes(std::uint64_t count);
+// "SET: 20 files listed, 18 backed up (5,000 bytes), 2 not: ...; the set is
+// complete" on the standard output.
+void SayBackupSummary(const std::string& set, std::uint64_t bytes, const backup::Manifest& manifest);
+
+}  // namespace handheld
