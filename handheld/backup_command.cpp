@@ -128,10 +128,11 @@ void FetchIntoSet(BackupRun& run, const Listed& file) {
 
 }  // namespace
 
-bool BackupPatterns(const std::vector<std::string>& arguments, const Settings& settings,
-                    std::vector<backup::BackupPattern>& patterns, std::string& error) {
+bool SetPatterns(const Command& command, const Settings& settings, std::vector<backup::BackupPattern>& patterns,
+                 std::string& error) {
   patterns.clear();
-  std::vector<std::string> given = arguments.empty() ? std::vector<std::string>{"C:\\*.*"} : arguments;
+  std::vector<std::string> given =
+      command.action == Action::kBackup && command.patterns.empty() ? std::vector<std::string>{"C:\\*.*"} : command.patterns;
   for (const std::string& argument : given) {
     backup::BackupPattern pattern;
     if (!backup::ParsePattern(argument, settings.handheld_dir, pattern, error)) return false;

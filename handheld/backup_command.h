@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "commands.h"
 #include "set_paths.h"
 #include "settings.h"
 
 namespace handheld {
 
-// The patterns from the command line (C:\*.* when there are none): false,
-// with why, for one that is no plain DOS pattern, before anything is listed.
-bool BackupPatterns(const std::vector<std::string>& arguments, const Settings& settings,
-                    std::vector<backup::BackupPattern>& patterns, std::string& error);
+// The patterns from the command line (for a backup C:\*.* when there are
+// none, for a restore every file): false, with why, for one that is no
+// plain DOS pattern, before anything is listed.
+bool SetPatterns(const Command& command, const Settings& settings, std::vector<backup::BackupPattern>& patterns,
+                 std::string& error);
 
 int BackupHandheld(Handheld& handheld, const Settings& settings, const std::string& folder,
                    const std::vector<backup::BackupPattern>& patterns);

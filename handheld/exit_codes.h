@@ -21,6 +21,7 @@ constexpr int kExitDiskFull = 7;            // the handheld did not store the fi
 constexpr int kExitNotOverwritten = 8;      // the file exists and was kept
 constexpr int kExitTooLarge = 9;            // over 32 MiB: not sent
 constexpr int kExitPortUnavailable = 10;    // FT_PORT's device or socket cannot be opened
+constexpr int kExitNotTheSame = 11;         // ft --verify: the set and the handheld differ
 
 // A link that failed: 4 for a transmission error, 3 for a handheld that
 // stopped answering or went away. While the port is still being opened, a

@@ -12,6 +12,8 @@
 
 #include "arguments.h"
 #include "backup_command.h"
+#include "restore_command.h"
+#include "verify_command.h"
 #include "commands.h"
 #include "dos.h"
 #include "exit_codes.h"
@@ -80,9 +82,10 @@ int main(int argc, char** argv) {
   }
   if (serving) return Serve(command.operand, settings);
   if (probing) return probe::ProbeCommand(command.operand, settings);
-  // A backup's patterns are judged before the port is opened.
+  // A backup's or a restore's patterns are judged before the port is opened.
   std::vector<backup::BackupPattern> patterns;
-  if (command.action == Action::kBackup && !BackupPatterns(command.patterns, settings, patterns, error)) {
+  bool with_patterns = command.action == Action::kBackup || command.action == Action::kRestore;
+  if (with_patterns && !SetPatterns(command, settings, patterns, error)) {
     ReportFailure(error);
     return kExitBadArguments;
   }
@@ -99,6 +102,8 @@ int main(int argc, char** argv) {
     case Action::kReceive: return ReceiveFile(handheld, settings, command.operand);
     case Action::kList: return WriteListing(handheld, settings, command.operand);
     case Action::kBackup: return BackupHandheld(handheld, settings, command.operand, patterns);
+    case Action::kVerify: return VerifySet(handheld, settings, command.operand);
+    case Action::kRestore: return RestoreSet(handheld, settings, command.operand, patterns);
     default: return kExitBadArguments;
   }
 }

@@ -38,7 +38,9 @@ Backup BackUp(memory_handheld::Store& store, const std::string& folder, const st
   handheld::Settings settings;
   std::vector<handheld::backup::BackupPattern> patterns;
   std::string error;
-  EXPECT_TRUE(handheld::BackupPatterns(arguments, settings, patterns, error)) << error;
+  handheld::Command command{handheld::Action::kBackup};
+  command.patterns = arguments;
+  EXPECT_TRUE(handheld::SetPatterns(command, settings, patterns, error)) << error;
   memory_handheld::Served served(store);
   handheld::Handheld far_end{served.link(), false, "memory"};
   Backup backup;
