@@ -8,7 +8,7 @@ quorvel_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # them is printed and the script stops.
 quorvel_require_packages() {
   local purpose="$1"
-  local libraries=(ncursesw:libncurses-dev)
+  local libraries=(ncursesw:libncurses-dev libcrypto:libssl-dev)
   if [ "$purpose" = test ]; then
     libraries+=(gtest:libgtest-dev gmock:libgmock-dev vterm:libvterm-dev)
   fi
