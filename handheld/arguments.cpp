@@ -8,7 +8,7 @@ namespace handheld {
 
 const char kUsage[] =
     "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --probe [PORT] | "
-    "ft --help";
+    "ft --backup FOLDER [pattern ...] | ft --verify SET | ft --restore SET [pattern ...] | ft --help";
 
 const char kVersion[] = "ft 1.1 (Quorvel)\n";
 
@@ -22,6 +22,13 @@ const char kHelpCommands[] =
     "       ft --serve unix:PATH   be a simulated handheld (FT_STORE) on a socket\n"
     "       ft --probe        list this PC's ports for the handheld\n"
     "       ft --probe PORT   check PORT (or FT_PORT) step by step: what works, what to do\n"
+    "       ft --backup FOLDER [pattern ...]\n"
+    "                         copy every file the patterns list (default C:\\*.*; a listing\n"
+    "                         shows no folders, so name each folder: C:\\NOTES\\*.*) into a new\n"
+    "                         set FOLDER/YYYY-MM-DD_HHMMSS with MANIFEST.txt and SHA256SUMS\n"
+    "       ft --verify SET   compare the set with the handheld and its own files\n"
+    "       ft --restore SET [pattern ...]\n"
+    "                         send the set's files (or those the patterns match) back\n"
     "\n";
 const char kHelpSettings[] =
     "FT_DIR       the handheld folder for bare names (default C:\\)\n"
@@ -36,7 +43,7 @@ const char kHelpSettings[] =
     "Exit codes: 0 done, 1 a PC file problem, 2 bad arguments or settings,\n"
     "3 handheld not responding, 4 transmission error, 5 not found on the handheld,\n"
     "6 invalid destination, 7 handheld disk full, 8 not overwritten,\n"
-    "9 larger than 32 MiB, 10 port cannot be opened\n";
+    "9 larger than 32 MiB, 10 port cannot be opened, 11 not the same (ft --verify)\n";
 
 namespace {
 
