@@ -35,14 +35,17 @@ std::string DosPathText(const DosPath& path) {
 
 std::string LayoutPath(const DosPath& path) {
   std::string layout(1, path.drive);
-  for (const std::string& folder : path.folders) layout += "/" + Utf8OfDos(folder);
-  if (!path.name.empty()) layout += "/" + Utf8OfDos(path.name);
+  for (const std::string& folder : path.folders) layout.append(1, '/').append(Utf8OfDos(folder));
+  if (!path.name.empty()) layout.append(1, '/').append(Utf8OfDos(path.name));
   return layout;
 }
 
 std::vector<std::string> LayoutFolders(const DosPath& path) {
   std::vector<std::string> folders{std::string(1, path.drive)};
-  for (const std::string& folder : path.folders) folders.push_back(folders.back() + "/" + Utf8OfDos(folder));
+  for (const std::string& folder : path.folders) {
+    std::string below = folders.back();
+    folders.push_back(below.append(1, '/').append(Utf8OfDos(folder)));
+  }
   return folders;
 }
 
