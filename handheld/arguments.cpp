@@ -8,7 +8,7 @@ namespace handheld {
 
 const char kUsage[] =
     "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --probe [PORT] | "
-    "ft --backup FOLDER [pattern ...] | ft --verify SET | ft --restore SET [pattern ...] | ft --help";
+    "ft --help";
 
 const char kVersion[] = "ft 1.1 (Quorvel)\n";
 
