@@ -1,6 +1,8 @@
 // RunCommand with real children on a pty: output through the vector, exit
 // codes, load errors, the child's surroundings, keys, and the end of a run.
 
+// Test label: threaded
+
 #include <gtest/gtest.h>
 
 #include <signal.h>

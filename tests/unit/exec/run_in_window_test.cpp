@@ -1,6 +1,8 @@
 // RunInWindow: refused rectangles, the cursor clamp, and real children whose
 // output stays inside the rectangle, with the previous handler put back.
 
+// Test label: threaded
+
 #include <gtest/gtest.h>
 
 #include <cstring>

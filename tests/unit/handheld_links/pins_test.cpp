@@ -1,6 +1,8 @@
 // The bit clocking and the synchronisation over a simulated pair of four
 // lines, the PC and the handheld on two threads.
 
+// Test label: threaded
+
 #include <atomic>
 #include <chrono>
 #include <mutex>

@@ -2,6 +2,8 @@
 // handheld listens on it, so that an ft started as soon as the socket is
 // there is never refused.
 
+// Test label: threaded
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>

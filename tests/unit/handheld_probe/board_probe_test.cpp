@@ -3,6 +3,8 @@
 // is silent, runs other firmware, finds no handheld or goes away; and over
 // the simulated board on a pseudo-terminal, through the whole port probe.
 
+// Test label: threaded
+
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -2,6 +2,8 @@
 // handheld at the far end that serves, is off, has a broken data wire, or
 // never sees the PC's clock.
 
+// Test label: threaded
+
 #include <gtest/gtest.h>
 
 #include "pins_probe.h"

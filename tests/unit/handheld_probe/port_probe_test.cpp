@@ -2,6 +2,8 @@
 // handheld behind them, over a fixture tree, fake device ioctls and
 // simulated wires; the verdict and the exit code of each.
 
+// Test label: threaded
+
 #include <grp.h>
 #include <pwd.h>
 

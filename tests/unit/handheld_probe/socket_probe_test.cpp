@@ -2,6 +2,8 @@
 // path with no socket, a socket nobody serves on, a listener that never
 // answers and one that answers as no handheld does; and the real ft --probe.
 
+// Test label: threaded
+
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -4,6 +4,8 @@
 // side and both ends free again (no hang). The cable is a wire in memory
 // whose clock moves only while both ends wait.
 
+// Test label: threaded
+
 #include <chrono>
 #include <thread>
 

@@ -1,6 +1,8 @@
 // The PC role against the handheld role over the in-process link, the
 // handheld serving a store folder as drive C:.
 
+// Test label: threaded
+
 #include <fcntl.h>
 #include <sys/stat.h>
 

@@ -3,6 +3,8 @@
 // an unplugged board. The deadlines are tested on the fake clock
 // (handheld_links/adapter_deadlines_test.cpp).
 
+// Test label: threaded
+
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -4,6 +4,8 @@
 // fact has a board of its own, and the facts run side by side, so the test
 // lasts as long as its longest wait rather than as long as all of them.
 
+// Test label: threaded
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -6,6 +6,8 @@
 // each. When ft resets a board, after how long a silence, is on the fake
 // clock (handheld_links/adapter_deadlines_test.cpp).
 
+// Test label: threaded
+
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>

@@ -2,6 +2,8 @@
 // simulated handheld behind the board: every command, the board's refusals,
 // a silent and an unplugged board, ports that cannot be used.
 
+// Test label: threaded
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
