@@ -16,6 +16,9 @@ class BoardHandheld {
   // with the handheld each time, whatever the last one left half done.
   virtual void StartSession() {}
   virtual void EndSession() {}
+  // The board stopped in the middle of a block (the PC went away, fell
+  // silent or cancelled): the handheld is left inside it.
+  virtual void LeftInBlock() {}
   // Wait for the handheld.
   virtual std::uint8_t Wait() { return 0; }
   // A block from the PC to the handheld.

@@ -273,6 +273,10 @@ void BoardSimulator::Serve() {
     } else {
       go_on = Refuse(handheld::kBoardNakUnexpectedByte);
     }
+    if (in_block_) {
+      in_block_ = false;
+      handheld_.LeftInBlock();
+    }
     if (!go_on || master_fd_ < 0) return;
   }
 }
@@ -296,6 +300,7 @@ bool BoardSimulator::WaitCommand() {
     return Busy(faults_.times.held_low_wait) && Refuse(handheld::kBoardNakTimeout);
   }
   std::uint8_t code = handheld_.Wait();
+  if (code == handheld::kBoardNakTimeout) return Busy(faults_.times.silent_wait) && Refuse(code);
   return code ? Refuse(code) : SendByte(kBoardAck);
 }
 
@@ -318,6 +323,7 @@ bool BoardSimulator::SendBlockCommand() {
     if (shown != 0x69 && shown != 0xA5 && shown != 0x96) return Refuse(handheld::kBoardNakUnexpectedByte);
   }
   if (!SendByte(kBoardAck)) return false;
+  in_block_ = true;
   // The pause, then the start byte and the length go out to the handheld.
   if (!Busy(faults_.times.after_ready)) return false;
   std::vector<std::uint8_t> block;
@@ -339,6 +345,8 @@ bool BoardSimulator::SendBlockCommand() {
     // This packet goes out to the handheld while the next one arrives.
     if (!Busy(faults_.times.packet_out)) return false;
   }
+  // Every byte is in: what follows is the block's end.
+  in_block_ = false;
   if (FaultAt(Step::kSendEnd, go_on)) return go_on;
   std::uint8_t code = handheld_.TakeBlock(block);
   return code ? Refuse(code) : SendByte(kBoardAck);
@@ -354,6 +362,7 @@ bool BoardSimulator::ReceiveBlockCommand() {
   if (code) return Refuse(code);
   // STX only once the start byte and the length have come.
   if (faults_.start_byte != 0xA5) return Refuse(handheld::kBoardNakUnexpectedByte);
+  in_block_ = true;
   if (!SendByte(kBoardStx)) return false;
   std::vector<std::uint8_t> piece;
   auto began = std::chrono::steady_clock::now();
@@ -382,6 +391,7 @@ bool BoardSimulator::ReceiveBlockCommand() {
     }
     if (!Send(piece)) return false;
   }
+  in_block_ = false;
   if (FaultAt(Step::kReceiveEnd, go_on)) return go_on;
   if (!SendByte(kBoardEtx)) return false;
   // The acknowledgement goes out to the handheld after the ETX.

@@ -12,7 +12,10 @@
 // silent, or be unplugged (the terminal closed) there. Like a board whose
 // reset follows the modem lines, it boots (losing what comes meanwhile) on
 // the first opening and on an opening after a close with the hang-up on close
-// set (HUPCL in the terminal's settings), and not otherwise.
+// set (HUPCL in the terminal's settings), and not otherwise. A block command
+// that stops in the middle (the PC silent, gone, or cancelling; a fault
+// placed there) leaves the handheld inside the block, and the handheld is
+// told so.
 
 #include <atomic>
 #include <chrono>
@@ -45,6 +48,7 @@ struct BoardTimes {
   std::chrono::milliseconds data_wait{1000};        // for the PC: each byte of packet data
   std::chrono::milliseconds handheld_edge{2000};    // for the handheld: each clock edge
   std::chrono::milliseconds held_low_wait{10000};   // Wait, against a handheld that holds its clock low
+  std::chrono::milliseconds silent_wait{5000};      // Wait, against a handheld whose clock never moves
   std::chrono::milliseconds after_ready{50};        // the pause before the start byte of a block sent
   std::chrono::microseconds packet_out{0};          // clocking a packet out to the handheld
   // Each byte of a block to the PC, the pace of the handheld and the serial
@@ -147,6 +151,9 @@ class BoardSimulator {
   std::atomic<long> lost_bytes_{0};
   std::atomic<bool> output_clock_high_{false};
   bool muted_ = false;
+  // Inside a block with the handheld: its ready taken or its start byte
+  // read, and not yet at the block's end.
+  bool in_block_ = false;
   int block_command_ = -1;
   long data_bytes_ = 0;
   // The serial input the firmware has not read yet.

@@ -160,6 +160,10 @@ TEST_F(FtOverBoardTest, EachNakCodeEndsAFetchWithItsErrorAndNoFile) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_TRUE(Names("pc").empty());
+    // The board stopped in the middle of the handheld's block, which
+    // leaves the handheld inside it until its user restarts it.
+    EXPECT_TRUE(handheld_.Stuck());
+    handheld_.Restart();
   }
 }
 
@@ -169,12 +173,18 @@ TEST_F(FtOverBoardTest, ARefusalInTheMiddleOfASendLeavesNothingOnTheHandheld) {
   faults.nak_step = Step::kSendPacket;
   faults.nak_code = handheld::kBoardNakChecksum;
   faults.nak_block = 3;  // the request, its answer, the first data block, the second
+  faults.times.silent_wait = milliseconds(300);
   StartBoard(faults);
   ft_child::Outcome run = Ft({"/T", "BIG.BIN"});
   EXPECT_EQ(run.exit_code, kTransmission) << run.err;
   EXPECT_NE(run.err.find("NAK 6"), std::string::npos) << run.err;
-  // The board's next opening starts the handheld afresh, which drops what
-  // the broken exchange had begun.
+  // The handheld is left inside the block the board stopped: the next run
+  // finds it silent and names the transfer broken off.
+  ft_child::Outcome stuck = Ft({"*.*", "/L"});
+  EXPECT_EQ(stuck.exit_code, kNotResponding) << stuck.err;
+  EXPECT_NE(stuck.err.find("(FT /T BIG.BIN at "), std::string::npos) << stuck.err;
+  // Its restart drops what the broken exchange had begun.
+  handheld_.Restart();
   ft_child::Outcome list = Ft({"*.*", "/L"});
   EXPECT_EQ(list.exit_code, kOk) << list.err;
   EXPECT_TRUE(Names("store").empty());
@@ -200,6 +210,8 @@ TEST_F(FtOverBoardTest, ABoardUnpluggedInTheMiddleOfABlockEndsAtOnceWithNothingH
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_LT(run.took, seconds(3));
     board_.reset();  // the handheld's side of the session ends with the board
+    EXPECT_TRUE(handheld_.Stuck());
+    handheld_.Restart();  // and what it had begun with its restart
     EXPECT_EQ(Names("pc"), (std::vector<std::string>{"SEND.BIN"}));
     EXPECT_EQ(Names("store"), (std::vector<std::string>{"FETCH.BIN"}));
   }
