@@ -57,6 +57,8 @@ bool RunFt(const std::string& ft, const std::string& port, const std::string& fo
     setenv("FT_PORT", ("serial:" + port).c_str(), 1);
     setenv("FT_OVERWRITE", "yes", 1);
     setenv("QUORVEL_DRIVES", ("C=" + folder).c_str(), 1);
+    // Its records of broken-off transfers in the bench's own folder, never the user's.
+    setenv("XDG_STATE_HOME", (folder + "/../state").c_str(), 1);
     unsetenv("FT_DIR");
     execl(ft.c_str(), "ft", "/T", "FILE.TXT", static_cast<char*>(nullptr));
     _exit(127);

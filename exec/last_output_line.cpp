@@ -64,4 +64,6 @@ platform::String LastOutputLine() {
   return trimmed.Empty() ? last_line : trimmed;
 }
 
+bool LastOutputLineEnded() { return WithoutTrailingBlanks(current_line).Empty() && !last_line.Empty(); }
+
 }  // namespace exec

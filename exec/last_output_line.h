@@ -21,5 +21,8 @@ void NoteOutput(const std::uint8_t* bytes, std::size_t count);
 // The last line with anything but blanks in it, without its trailing blanks;
 // empty when the run wrote none. A line longer than the string is cut.
 platform::String LastOutputLine();
+// Whether that line was ended (a line feed after it, nothing but blanks
+// since): a line the run finished, not one it was still rewriting.
+bool LastOutputLineEnded();
 
 }  // namespace exec

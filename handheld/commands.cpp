@@ -28,6 +28,19 @@ std::string Where(const Handheld& handheld, const char* preposition) {
   return handheld.simulated ? std::string(" ") + preposition + " the simulated handheld" : "";
 }
 
+// The record of the exchange about to begin, and of its end.
+void BeginExchange(Handheld& handheld, std::string command, std::string name) {
+  if (handheld.record != nullptr) handheld.record->Begin(std::move(command), std::move(name));
+}
+void EndExchange(Handheld& handheld, const protocol::Result& result) {
+  if (handheld.record != nullptr) handheld.record->End(result);
+}
+int Report(const Handheld& handheld, const protocol::Result& result, const std::string& name,
+           const std::string& path) {
+  if (handheld.record == nullptr) return ReportResult(result, name, path, !handheld.simulated);
+  return ReportExchange(*handheld.record, result, name, path, !handheld.simulated);
+}
+
 }  // namespace
 
 int TransmitFile(Handheld& handheld, const Settings& settings, const std::string& pc_file,
@@ -69,11 +82,13 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
     EndProgressLine(progress);
     return AskOverwrite(dos_name, settings.overwrite_without_terminal);
   };
+  BeginExchange(handheld, "FT /T " + dos_name, dos_name);
   protocol::Result result = protocol::SendFile(handheld.link, destination, facts, source, ask, ShowOn(progress, settings.delay));
+  EndExchange(handheld, result);
   close(file.fd);
   if (!result.ok()) {
     EndProgressLine(progress);
-    return ReportResult(result, dos_name, destination, !handheld.simulated);
+    return Report(handheld, result, dos_name, destination);
   }
   FinishProgress(progress, dos_name + " sent" + Where(handheld, "to") + " (" + Bytes(length) + ")");
   return kExitOk;
@@ -102,10 +117,12 @@ int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string&
   }
   Progress progress = StartProgress("Receiving " + local + Where(handheld, "from"));
   FetchedFile fetch(folder, target);
+  BeginExchange(handheld, "FT /R " + dos::UpperAscii(name), local);
   protocol::Result result = protocol::FetchFile(handheld.link, path, fetch, ShowOn(progress, settings.delay));
+  EndExchange(handheld, result);
   if (!result.ok()) {
     EndProgressLine(progress);
-    return ReportResult(result, local, path, !handheld.simulated);
+    return Report(handheld, result, local, path);
   }
   // The question comes when the file is here and the handheld idle again;
   // a file that holds these very bytes already is not asked about.
@@ -141,8 +158,10 @@ int WriteListing(Handheld& handheld, const Settings& settings, const std::string
     pattern = settings.handheld_dir + (mask.empty() ? "*.*" : mask);
   }
   std::vector<std::string> names;
+  BeginExchange(handheld, "FT " + dos::UpperAscii(mask) + " /L", mask);
   protocol::Result result = protocol::ListFiles(handheld.link, dos::UpperAscii(pattern), names);
-  if (!result.ok()) return ReportResult(result, mask, pattern, !handheld.simulated);
+  EndExchange(handheld, result);
+  if (!result.ok()) return Report(handheld, result, mask, pattern);
 
   std::string text;
   text += handheld.simulated ? "Portfolio files on the simulated handheld\r\n"

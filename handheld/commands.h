@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "exchange_record.h"
 #include "link.h"
 #include "settings.h"
 
@@ -16,6 +17,7 @@ struct Handheld {
   Link& link;
   bool simulated = false;  // the heading and the progress say "simulated handheld"
   std::string port;        // FT_PORT as given, for the listing's heading
+  ExchangeRecord* record = nullptr;  // kept around each exchange; none: no record
 };
 
 // FT /T: the PC file (a DOS path through the drive mapping, or else the

@@ -35,42 +35,46 @@ std::string LinkReport(const LinkStatus& status, bool real_port) {
 
 std::string WithProbeHint(std::string report) { return report + "; run ft --probe"; }
 
-int ReportResult(const protocol::Result& result, const std::string& name, const std::string& path, bool real_port) {
+int ReportResult(const protocol::Result& result, const std::string& name, const std::string& path, bool real_port,
+                 std::string_view ending) {
+  auto say = [&](const std::string& text) {
+    ReportFailure(ending.empty() ? text : text + "; " + std::string(ending));
+  };
   auto with_detail = [&](std::string text) { return result.detail.empty() ? text : text + ": " + result.detail; };
   switch (result.outcome) {
     case Outcome::kDone: return kExitOk;
     case Outcome::kLinkFailed:
       // Only the handheld's own listing can tell whether it kept the file.
-      ReportFailure(result.maybe_stored ? LinkWords(result.link) + "; " + name +
-                                              " may have been stored: check the handheld's listing (FT /L)"
-                                        : LinkReport(result.link, real_port));
+      say(result.maybe_stored
+              ? LinkWords(result.link) + "; " + name + " may have been stored: check the handheld's listing (FT /L)"
+              : LinkReport(result.link, real_port));
       return LinkExitCode(result.link.error, LinkStage::kExchange);
     case Outcome::kUnexpectedAnswer:
-      ReportFailure(with_detail("Transmission error") + "; check the cable and try again");
+      say(with_detail("Transmission error") + "; check the cable and try again");
       return kExitTransmission;
     case Outcome::kNotFound:
-      ReportFailure("File not found on the handheld: " + path + "; FT /L lists the handheld's files");
+      say("File not found on the handheld: " + path + "; FT /L lists the handheld's files");
       return kExitNotFound;
     case Outcome::kInvalidDestination:
-      ReportFailure(with_detail("Invalid destination on the handheld: " + path) + "; check the name and FT_DIR");
+      say(with_detail("Invalid destination on the handheld: " + path) + "; check the name and FT_DIR");
       return kExitInvalidDestination;
     case Outcome::kNotStored:
-      ReportFailure(name + " not stored: the handheld's disk is full or the folder of " + path +
-                    " does not exist; free some space on the handheld or make the folder there");
+      say(name + " not stored: the handheld's disk is full or the folder of " + path +
+          " does not exist; free some space on the handheld or make the folder there");
       return kExitDiskFull;
     case Outcome::kDeclined:
       // On a terminal the user said no; without one, nobody was asked.
-      ReportFailure(name + " exists: not overwritten" +
-                    (isatty(STDIN_FILENO) ? "" : "; FT_OVERWRITE=yes replaces it when there is nobody to ask"));
+      say(name + " exists: not overwritten" +
+          (isatty(STDIN_FILENO) ? "" : "; FT_OVERWRITE=yes replaces it when there is nobody to ask"));
       return kExitNotOverwritten;
     case Outcome::kTooLarge:
-      ReportFailure(name + " is larger than 32 MiB: not sent");
+      say(name + " is larger than 32 MiB: not sent");
       return kExitTooLarge;
     case Outcome::kLocalFailure:
-      ReportFailure(with_detail(name + " not transferred"));
+      say(with_detail(name + " not transferred"));
       return kExitFailed;
     case Outcome::kSourceChanged:
-      ReportFailure(name + " changed while being sent: not sent");
+      say(name + " changed while being sent: not sent");
       return kExitFailed;
   }
   return kExitFailed;

@@ -37,8 +37,10 @@ std::string WithProbeHint(std::string report);
 
 // Reports a failed exchange in one line and answers its exit code (0, and
 // nothing said, for one that is done). name is the file as the user knows
-// it, path the handheld's; real_port: not the simulated handheld.
-int ReportResult(const protocol::Result& result, const std::string& name, const std::string& path, bool real_port);
+// it, path the handheld's; real_port: not the simulated handheld; ending,
+// when given, closes the line after a semicolon.
+int ReportResult(const protocol::Result& result, const std::string& name, const std::string& path, bool real_port,
+                 std::string_view ending = {});
 
 // Writes message and a line end to the standard error.
 void ReportFailure(std::string_view message);

@@ -90,13 +90,18 @@ int main(int argc, char** argv) {
     return kExitBadArguments;
   }
   WaitNotice notice(settings.port.text);
+  ExchangeRecord record(settings);
   Opened opened = OpenPort(settings, &notice);
   if (!opened.connection) {
-    ReportFailure(settings.port.kind == PortKind::kSimulated ? opened.error : WithProbeHint(opened.error));
+    std::string recorded = opened.exit_code == kExitNotResponding ? record.NotRespondingReport() : "";
+    ReportFailure(!recorded.empty() ? recorded
+                  : settings.port.kind == PortKind::kSimulated ? opened.error
+                                                               : WithProbeHint(opened.error));
     return opened.exit_code;
   }
-  AnnouncedLink link(opened.connection->link(), notice);
-  Handheld handheld{link, settings.port.kind == PortKind::kSimulated, settings.port.text};
+  AnnouncedLink announced(opened.connection->link(), notice);
+  RecordedLink link(announced, record);
+  Handheld handheld{link, settings.port.kind == PortKind::kSimulated, settings.port.text, &record};
   switch (command.action) {
     case Action::kTransmit: return TransmitFile(handheld, settings, command.operand, command.send_as);
     case Action::kReceive: return ReceiveFile(handheld, settings, command.operand);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "broken_off_record.h"
 #include "store_folder.h"
 
 namespace handheld {
@@ -84,6 +85,7 @@ bool ReadSettings(SettingsFor use, Settings& settings, std::string& error) {
   settings = {};
   ReadStore(settings);
   if (!ReadTimeout(settings, error)) return false;
+  settings.state_folder = DefaultStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   if (use == SettingsFor::kServe) return ReadStoreLimit(settings, error);
   if (use == SettingsFor::kProbe) return ParsePort(Setting("FT_PORT"), settings.port, error);
   ReadHandheldDir(settings);

@@ -8,6 +8,7 @@
 //   FT_STORE       the simulated handheld's drive C: (default store_folder.h)
 //   FT_STORE_LIMIT the bytes the simulated handheld holds at most (default none)
 //   FT_DELAY_MS    for tests and demonstrations: a pause after each block
+//   XDG_STATE_HOME where records of broken-off exchanges are kept (broken_off_record.h)
 
 #include <chrono>
 #include <cstdint>
@@ -27,6 +28,7 @@ struct Settings {
   bool store_by_default = false;             // FT_STORE unset: the folder is made on first use
   std::optional<std::uint64_t> store_limit;  // none: as much as the host holds
   std::chrono::milliseconds delay{0};
+  std::string state_folder;  // records of exchanges broken off
 };
 
 // What the settings are read for: the commands take all of them, ft --serve

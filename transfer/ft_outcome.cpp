@@ -25,13 +25,18 @@ FtResult JudgeFtRun(const FtRunEnd& end) {
     return {FtOutcome::kFailed,
             "the command interpreter could not be run (DOS error " + std::to_string(end.load_result) + ")"};
   }
+  bool signalled = end.exit_code > kSignalledBase && end.exit_code <= kSignalledBase + kLastSignal;
+  // A line FT finished as a signal stopped it is its reason (what stopping
+  // left behind); an unfinished one is what it showed before (a progress
+  // line, the terminal's echo of ^C), no reason.
+  if ((end.stopped || signalled) && end.last_line_ended && !end.last_line.empty()) {
+    return {FtOutcome::kFailed, end.last_line};
+  }
   if (end.stopped) return {FtOutcome::kFailed, "stopped with Ctrl-Break"};
   if (end.exit_code == 0) return {FtOutcome::kDone, ""};
   if (end.exit_code == kFtExitKept) return {FtOutcome::kNotReplaced, "not replaced"};
-  // A run that a signal ended wrote no last word: its last line is what it
-  // showed before (a progress line, the terminal's echo of ^C), no reason.
   if (end.exit_code == kSignalledBase + SIGINT) return {FtOutcome::kFailed, "interrupted with Ctrl-C"};
-  if (end.exit_code > kSignalledBase && end.exit_code <= kSignalledBase + kLastSignal) {
+  if (signalled) {
     return {FtOutcome::kFailed, "FT ended by signal " + std::to_string(end.exit_code - kSignalledBase)};
   }
   if (end.exit_code == kInterpreterFailed && end.last_line == kInterpreterNotFound) {
@@ -49,6 +54,7 @@ FtResult RunFtInWindow(const platform::String& command, std::uint8_t left, std::
   end.exit_code = platform::LastChildExitCode();
   platform::String last_line = exec::LastOutputLine();
   end.last_line = last_line.View();
+  end.last_line_ended = exec::LastOutputLineEnded();
   FtResult result = JudgeFtRun(end);
   if (result.reason.View() == kFtNotFound) platform::WriteWrappedLineOrDie(kFtNotFound);
   return result;

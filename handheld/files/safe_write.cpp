@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "stop_line.h"
+
 namespace handheld {
 
 namespace {
@@ -30,6 +32,7 @@ volatile sig_atomic_t g_has_temporary = 0;
 
 void RemoveTemporaryAndExit(int sig) {
   if (g_has_temporary) unlinkat(g_folder_fd, g_temporary, 0);
+  if (sig == SIGINT || sig == SIGTERM) SayStopLine();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -55,10 +58,7 @@ bool CreateGuardedTemporary(int folder_fd, const std::string& prefix, int& fd) {
     errno = ENAMETOOLONG;
     return false;
   }
-  // A signal that the caller has us ignore stays ignored.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    if (signal(sig, RemoveTemporaryAndExit) == SIG_IGN) signal(sig, SIG_IGN);
-  }
+  GuardEndingSignals();
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::memcpy(g_temporary, prefix.c_str(), prefix.size());
     FillRandom(g_temporary + prefix.size());
@@ -119,6 +119,13 @@ bool PutUnderNewName(int folder_fd, const std::string& temporary, const std::str
 }
 
 }  // namespace
+
+void GuardEndingSignals() {
+  // A signal that the caller has us ignore stays ignored.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    if (signal(sig, RemoveTemporaryAndExit) == SIG_IGN) signal(sig, SIG_IGN);
+  }
+}
 
 bool TemporaryWriter(std::string_view host_name, pid_t& pid) {
   if (!host_name.starts_with(kTemporaryPrefix)) return false;

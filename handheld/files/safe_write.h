@@ -28,6 +28,12 @@ struct SafeWrite {
   mode_t mode = 0;  // the finished file's mode
 };
 
+// From now on an ending signal (Ctrl-C, a closed terminal, SIGTERM,
+// SIGQUIT) removes the temporary file under way, if any, says the stop
+// line of an exchange broken off (stop_line.h), and then ends ft by that
+// signal all the same. A signal ignored when ft started stays ignored.
+void GuardEndingSignals();
+
 // The pid in a temporary file's name; false for any other name.
 bool TemporaryWriter(std::string_view host_name, pid_t& pid);
 // Removes the temporary files in the open folder whose writer is no longer running.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "device_rights.h"
+#include "exchange_record.h"
 #include "exit_codes.h"
 #include "offered_ports.h"
 #include "probe_kinds.h"
@@ -62,6 +63,21 @@ bool OpensReadWrite(const ProbeHost& host, const PortChoice& choice, const Probe
   return true;
 }
 
+// Step "last run": a record of an exchange broken off on this port,
+// which a handheld that does not answer may still be inside.
+void NameBrokenOffTransfer(const PortChoice& choice, const std::string& state_folder, ProbeReport& report) {
+  if (choice.kind == PortKind::kSimulated || choice.kind == PortKind::kSocket) return;
+  std::optional<BrokenOffRecord> record = FindRecord(state_folder, choice.device);
+  if (!record) return;
+  if (report.handheld_answered) {
+    AddStep(report, "last run", Finding::kOk,
+            "the last transfer on " + record->port + " (" + RecordInWords(*record) +
+                ") was broken off, and the handheld answers again");
+  } else {
+    AddStep(report, "last run", Finding::kNoHandheld, BrokenOffWords(*record));
+  }
+}
+
 }  // namespace
 
 void ProbePort(const ProbeHost& host, const PortChoice& choice, std::chrono::microseconds timeout,
@@ -94,6 +110,7 @@ int ProbeCommand(const std::string& port, const Settings& settings) {
   ProbeReport report;
   report.live = stdout;
   ProbePort(host, choice, settings.timeout, report);
+  NameBrokenOffTransfer(choice, settings.state_folder, report);
   std::printf("%s\n", Verdict(report).c_str());
   return ProbeExitCode(report);
 }

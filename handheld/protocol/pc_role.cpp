@@ -10,6 +10,11 @@ Result Failed(const LinkStatus& status) { return {Outcome::kLinkFailed, status, 
 
 Result Unexpected(std::string detail) { return {Outcome::kUnexpectedAnswer, {}, std::move(detail)}; }
 
+Result BrokenOff(Result result) {
+  result.broken_off = true;
+  return result;
+}
+
 void Report(const ProgressFunction& progress, std::uint64_t done, std::uint64_t total) {
   if (progress) progress(done, total);
 }
@@ -115,8 +120,8 @@ Result SendFile(Link& link, std::string_view path, const FileFacts& facts, SendS
     block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(chunk, total - done)));
     // A file that cannot be read to its end stops the transfer here: the
     // handheld, left waiting, drops what it has.
-    if (!source.Read(block, error)) return {Outcome::kLocalFailure, {}, error};
-    if (done + block.size() == total && !source.Unchanged()) return {Outcome::kSourceChanged, {}, {}};
+    if (!source.Read(block, error)) return BrokenOff({Outcome::kLocalFailure, {}, error});
+    if (done + block.size() == total && !source.Unchanged()) return BrokenOff({Outcome::kSourceChanged, {}, {}});
     if (!(status = link.SendBlock(block)).ok()) return Failed(status);
     done += block.size();
     Report(progress, done, total);

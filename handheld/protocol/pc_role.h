@@ -36,6 +36,9 @@ struct Result {
   // Send: the link failed after the handheld had taken every data block, so
   // the file may be stored although its last answer never came.
   bool maybe_stored = false;
+  // The PC stopped the exchange itself in the middle (its file could not be
+  // read, or changed): the handheld is left inside it.
+  bool broken_off = false;
   bool ok() const { return outcome == Outcome::kDone; }
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "state_home.h"
 #include "virtual_terminal.h"
 
 namespace e2e {
@@ -83,7 +84,7 @@ testing::AssertionResult Terminal::Start(const StartOptions& options) {
   // COLUMNS would override the pty size.
   spec.env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"ESCDELAY", "25"},
               {"LINES", {}},            {"COLUMNS", {}},    {"LC_ALL", {}},
-              {"LC_CTYPE", {}}};
+              {"LC_CTYPE", {}},         {"XDG_STATE_HOME", test_support::TestStateHome()}};
   spec.env.insert(spec.env.end(), options.env.begin(), options.env.end());
   std::string error;
   if (!child_.Start(spec, error)) return testing::AssertionFailure() << error;

@@ -1,7 +1,8 @@
 #pragma once
 // The one way the tests run the real ft built beside them: in a folder of
 // the test's, ft's own settings cleared and the test's environment put on
-// top (a value, or nullopt to unset one), its input /dev/null. Start gives
+// top (a value, or nullopt to unset one), its input /dev/null, and its
+// state folder the test's own (state_home.h) unless the test names one. Start gives
 // the pid, for a test that ends ft itself or reads its outputs elsewhere;
 // Run waits for it, killing one that outlives the limit, and gives what it
 // wrote to each output, its exit code and how long it took.
@@ -18,6 +19,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "state_home.h"
 
 namespace ft_child {
 
@@ -48,6 +51,7 @@ inline std::string& Program() {
        {"FT_PORT", "FT_DIR", "FT_TIMEOUT", "FT_OVERWRITE", "FT_STORE_LIMIT", "FT_DELAY_MS", "XDG_DATA_HOME"}) {
     unsetenv(name);
   }
+  setenv("XDG_STATE_HOME", test_support::TestStateHome().c_str(), 1);
   for (const auto& [name, value] : env) {
     if (value) {
       setenv(name.c_str(), value->c_str(), 1);

@@ -1,0 +1,100 @@
+#include "exchange_record.h"
+
+#include <unistd.h>
+
+#include <ctime>
+
+#include "exit_codes.h"
+#include "safe_write.h"
+#include "stop_line.h"
+
+namespace handheld {
+
+namespace {
+
+bool RealLine(PortKind kind) {
+  return kind == PortKind::kParallel || kind == PortKind::kGpio || kind == PortKind::kAdapter;
+}
+
+}  // namespace
+
+ExchangeRecord::ExchangeRecord(const Settings& settings)
+    : real_line_(RealLine(settings.port.kind)), port_(settings.port.device), state_folder_(settings.state_folder) {
+  if (real_line_) record_name_ = RecordName(port_);
+  if (record_name_.empty()) real_line_ = false;
+}
+
+ExchangeRecord::~ExchangeRecord() {
+  if (folder_fd_ >= 0) close(folder_fd_);
+}
+
+void ExchangeRecord::Begin(std::string command, std::string name) {
+  command_ = std::move(command);
+  name_ = std::move(name);
+  begun_ = false;
+}
+
+void ExchangeRecord::Answered() {
+  if (!real_line_ || begun_) return;
+  begun_ = true;
+  std::string reason;
+  if (folder_fd_ < 0) folder_fd_ = OpenStateFolder(state_folder_, true, reason);
+  // A folder that cannot be used keeps no record; the transfer goes on.
+  if (folder_fd_ >= 0) WriteRecord(folder_fd_, record_name_, {port_, command_, std::time(nullptr)}, reason);
+  GuardEndingSignals();
+  SetStopLine(name_ + " not transferred: stopped in the middle of the transfer on " + port_ + "; " + kRestartAdvice,
+              isatty(STDOUT_FILENO) != 0);
+}
+
+void ExchangeRecord::End(const protocol::Result& result) {
+  SetStopLine({}, false);
+  bool whole = !result.broken_off && result.outcome != protocol::Outcome::kLinkFailed &&
+               result.outcome != protocol::Outcome::kUnexpectedAnswer;
+  if (begun_ && whole && folder_fd_ >= 0) RemoveRecord(folder_fd_, record_name_);
+}
+
+std::string ExchangeRecord::NotRespondingReport() const {
+  if (!real_line_) return {};
+  std::optional<BrokenOffRecord> record = FindRecord(state_folder_, port_);
+  if (!record) return {};
+  return WithProbeHint("handheld not responding: " + BrokenOffWords(*record));
+}
+
+std::string BrokenOffWords(const BrokenOffRecord& record) {
+  return "the last transfer on " + record.port + " (" + RecordInWords(record) +
+         ") was broken off, and the handheld may still be inside it: leave its transfer server (Esc on the "
+         "handheld) and start it again";
+}
+
+std::optional<BrokenOffRecord> FindRecord(const std::string& state_folder, const std::string& device) {
+  std::string name = RecordName(device);
+  if (name.empty()) return std::nullopt;
+  std::string reason;
+  int fd = OpenStateFolder(state_folder, false, reason);
+  if (fd < 0) return std::nullopt;
+  std::optional<BrokenOffRecord> record = ReadRecord(fd, name);
+  close(fd);
+  return record;
+}
+
+LinkStatus RecordedLink::ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) {
+  LinkStatus status = link_.ReceiveBlock(block, max_length);
+  if (status.ok()) record_.Answered();
+  return status;
+}
+
+int ReportExchange(const ExchangeRecord& record, const protocol::Result& result, const std::string& name,
+                   const std::string& path, bool real_port) {
+  if (result.outcome == protocol::Outcome::kLinkFailed && result.link.error == LinkError::kNotResponding &&
+      !result.maybe_stored) {
+    std::string report = record.NotRespondingReport();
+    if (!report.empty()) {
+      ReportFailure(report);
+      return kExitNotResponding;
+    }
+  }
+  bool broke_off = result.broken_off && record.Begun();
+  return ReportResult(result, name, path, real_port, broke_off ? kRestartAdvice : "");
+}
+
+}  // namespace handheld
