@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "exit_codes.h"
+#include "port_kinds.h"
 #include "safe_write.h"
 #include "stop_line.h"
 
@@ -13,7 +14,8 @@ namespace handheld {
 namespace {
 
 bool RealLine(PortKind kind) {
-  return kind == PortKind::kParallel || kind == PortKind::kGpio || kind == PortKind::kAdapter;
+  const PortKindRow* row = PortKindRowOf(kind);
+  return row != nullptr && row->real_line;
 }
 
 }  // namespace

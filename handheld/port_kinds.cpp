@@ -202,16 +202,18 @@ Opened OpenBoard(const Settings& settings, WaitWatcher* watcher) {
 }
 
 constexpr PortKindRow kSimulatedRow = {
-    "sim", "sim (the default: a simulated handheld over FT_STORE)", ParseSimulated, SimulatedWords, OpenSimulated};
-constexpr PortKindRow kParallelRow = {"/dev/parportN", "/dev/parportN", ParseParallel, DeviceWords, OpenParallel};
+    "sim", "sim (the default: a simulated handheld over FT_STORE)", ParseSimulated, SimulatedWords, OpenSimulated,
+    false};
+constexpr PortKindRow kParallelRow = {"/dev/parportN", "/dev/parportN", ParseParallel, DeviceWords, OpenParallel,
+                                      true};
 constexpr PortKindRow kGpioRow = {
     "gpiochipN:A,B,C,D (four different line numbers)",
     "gpiochipN:A,B,C,D (output data, output clock, input clock, input data; gpiochip0:17,4,27,22 on a Raspberry Pi)",
-    ParseGpio, GpioWords, OpenGpio};
-constexpr PortKindRow kSocketRow = {"unix:PATH", "unix:PATH", ParseSocket, SocketWords, OpenSocket};
+    ParseGpio, GpioWords, OpenGpio, true};
+constexpr PortKindRow kSocketRow = {"unix:PATH", "unix:PATH", ParseSocket, SocketWords, OpenSocket, false};
 constexpr PortKindRow kAdapterRow = {"serial:PATH or a terminal device such as /dev/ttyUSB0",
                                      "the USB adapter: serial:PATH, /dev/ttyUSBn, /dev/ttyACMn", ParseAdapter,
-                                     AdapterWords, OpenBoard};
+                                     AdapterWords, OpenBoard, true};
 
 }  // namespace
 

@@ -27,6 +27,9 @@ struct PortKindRow {
   // The port in words: "/dev/parport0", "the adapter board on /dev/ttyUSB0".
   std::string (*words)(const PortChoice& choice);
   Opened (*open)(const Settings& settings, WaitWatcher* watcher);
+  // A real line behind it, on which a handheld left inside a block stays
+  // there: its exchanges keep a record (exchange_record.h).
+  bool real_line;
 };
 
 // The row of kind; null for a number that names no kind, so that the kinds

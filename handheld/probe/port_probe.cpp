@@ -12,6 +12,7 @@
 #include "exchange_record.h"
 #include "exit_codes.h"
 #include "offered_ports.h"
+#include "port_kinds.h"
 #include "probe_kinds.h"
 #include "settings.h"
 
@@ -66,7 +67,8 @@ bool OpensReadWrite(const ProbeHost& host, const PortChoice& choice, const Probe
 // Step "last run": a record of an exchange broken off on this port,
 // which a handheld that does not answer may still be inside.
 void NameBrokenOffTransfer(const PortChoice& choice, const std::string& state_folder, ProbeReport& report) {
-  if (choice.kind == PortKind::kSimulated || choice.kind == PortKind::kSocket) return;
+  const PortKindRow* kind = PortKindRowOf(choice.kind);
+  if (kind == nullptr || !kind->real_line) return;
   std::optional<BrokenOffRecord> record = FindRecord(state_folder, choice.device);
   if (!record) return;
   if (report.handheld_answered) {

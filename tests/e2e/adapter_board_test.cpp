@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "board_simulator.h"
 #include "scenario.h"
+#include "state_home.h"
 #include "store_handheld.h"
 #include "temp_tree.h"
 #include "terminal.h"
@@ -88,6 +93,40 @@ TEST_F(AdapterBoardTest, TransmittedFilesArriveByteForByte) {
   EXPECT_EQ(board_->Openings(), 2);
   term_.Press(Key::kEsc);
   EXPECT_EQ(term_.WaitExit(), 0) << term_.Dump();
+}
+
+// Ctrl-Break's first press in the middle of a fetch is an interrupt, which
+// ft answers with what stopping leaves the handheld in; "Not transferred"
+// shows that line as the reason.
+TEST_F(AdapterBoardTest, CtrlBreakInTheMiddleOfATransferShowsWhatToDoInNotTransferred) {
+  tree_.AddFile("store/DATA.BIN", ManyBlocks());
+  // The handheld's blocks come at the serial line's pace, so that one lasts.
+  adapter_sim::BoardFaults slow;
+  slow.times.to_pc_byte = std::chrono::microseconds(100);
+  board_ = std::make_unique<adapter_sim::BoardSimulator>(handheld_, slow);
+  ASSERT_NO_FATAL_FAILURE(Start("pc/DOCS"));
+  ASSERT_TRUE(e2e::ReceiveFirst(term_, 1));
+  // The fetch has begun once its record is there.
+  const std::string records = test_support::TestStateHome() + "/quorvel";
+  auto fetch_recorded = [&] {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(records, ec)) {
+      std::ostringstream text;
+      text << std::ifstream(entry.path()).rdbuf();
+      if (text.str().find("FT /R DATA.BIN") != std::string::npos) return true;
+    }
+    return false;
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fetch_recorded() && std::chrono::steady_clock::now() < deadline) {
+    term_.Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fetch_recorded()) << term_.Dump();
+  term_.Ctrl('\\');
+  ASSERT_TRUE(term_.WaitFor(" 1 of 1 failed - press any key ")) << term_.Dump();
+  EXPECT_TRUE(term_.WaitFor("DATA.BIN: not transferred: stopped in the")) << term_.Dump();
+  EXPECT_FALSE(tree_.Exists("pc/DOCS/DATA.BIN"));
 }
 
 }  // namespace
