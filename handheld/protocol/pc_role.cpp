@@ -10,7 +10,11 @@ Result Failed(const LinkStatus& status) { return {Outcome::kLinkFailed, status, 
 
 Result Unexpected(std::string detail) { return {Outcome::kUnexpectedAnswer, {}, std::move(detail)}; }
 
-Result BrokenOff(Result result) {
+// The PC stops the exchange in the middle, the handheld left inside it.
+Result BrokenOff(Outcome outcome, std::string detail = {}) {
+  Result result;
+  result.outcome = outcome;
+  result.detail = std::move(detail);
   result.broken_off = true;
   return result;
 }
@@ -120,8 +124,8 @@ Result SendFile(Link& link, std::string_view path, const FileFacts& facts, SendS
     block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(chunk, total - done)));
     // A file that cannot be read to its end stops the transfer here: the
     // handheld, left waiting, drops what it has.
-    if (!source.Read(block, error)) return BrokenOff({Outcome::kLocalFailure, {}, error});
-    if (done + block.size() == total && !source.Unchanged()) return BrokenOff({Outcome::kSourceChanged, {}, {}});
+    if (!source.Read(block, error)) return BrokenOff(Outcome::kLocalFailure, error);
+    if (done + block.size() == total && !source.Unchanged()) return BrokenOff(Outcome::kSourceChanged);
     if (!(status = link.SendBlock(block)).ok()) return Failed(status);
     done += block.size();
     Report(progress, done, total);
