@@ -1,11 +1,14 @@
 #include "last_output_line.h"
 
+#include "child_pump.h"
+
 namespace exec {
 
 namespace {
 
 platform::String current_line;
 platform::String last_line;
+bool last_line_after_stop = false;
 // A carriage return has been seen: the next character starts the line over.
 // Kept pending so that CR LF, and a CR at the very end, keep the line.
 bool line_restarts = false;
@@ -18,7 +21,10 @@ platform::String WithoutTrailingBlanks(const platform::String& line) {
 
 void EndLine() {
   platform::String trimmed = WithoutTrailingBlanks(current_line);
-  if (!trimmed.Empty()) last_line = trimmed;
+  if (!trimmed.Empty()) {
+    last_line = trimmed;
+    last_line_after_stop = platform::StopAsked();
+  }
   current_line = "";
   line_restarts = false;
 }
@@ -28,6 +34,7 @@ void EndLine() {
 void ForgetOutputLines() {
   current_line = "";
   last_line = "";
+  last_line_after_stop = false;
   line_restarts = false;
 }
 
@@ -64,6 +71,8 @@ platform::String LastOutputLine() {
   return trimmed.Empty() ? last_line : trimmed;
 }
 
-bool LastOutputLineEnded() { return WithoutTrailingBlanks(current_line).Empty() && !last_line.Empty(); }
+bool LastLineSaidOnStopping() {
+  return last_line_after_stop && WithoutTrailingBlanks(current_line).Empty() && !last_line.Empty();
+}
 
 }  // namespace exec

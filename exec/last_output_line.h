@@ -22,7 +22,9 @@ void NoteOutput(const std::uint8_t* bytes, std::size_t count);
 // empty when the run wrote none. A line longer than the string is cut.
 platform::String LastOutputLine();
 // Whether that line was ended (a line feed after it, nothing but blanks
-// since): a line the run finished, not one it was still rewriting.
-bool LastOutputLineEnded();
+// since) after the user asked the run to stop (child_pump.h): the words
+// the run said as it stopped, not a line it was still rewriting or one it
+// wrote before.
+bool LastLineSaidOnStopping();
 
 }  // namespace exec

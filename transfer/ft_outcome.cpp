@@ -26,10 +26,10 @@ FtResult JudgeFtRun(const FtRunEnd& end) {
             "the command interpreter could not be run (DOS error " + std::to_string(end.load_result) + ")"};
   }
   bool signalled = end.exit_code > kSignalledBase && end.exit_code <= kSignalledBase + kLastSignal;
-  // A line FT finished as a signal stopped it is its reason (what stopping
-  // left behind); an unfinished one is what it showed before (a progress
-  // line, the terminal's echo of ^C), no reason.
-  if ((end.stopped || signalled) && end.last_line_ended && !end.last_line.empty()) {
+  // A line FT finished as it was stopped is its reason (what stopping left
+  // behind); any other is what it showed before (a progress line, the
+  // terminal's echo of ^C), no reason.
+  if ((end.stopped || signalled) && end.said_on_stopping && !end.last_line.empty()) {
     return {FtOutcome::kFailed, end.last_line};
   }
   if (end.stopped) return {FtOutcome::kFailed, "stopped with Ctrl-Break"};
@@ -54,7 +54,7 @@ FtResult RunFtInWindow(const platform::String& command, std::uint8_t left, std::
   end.exit_code = platform::LastChildExitCode();
   platform::String last_line = exec::LastOutputLine();
   end.last_line = last_line.View();
-  end.last_line_ended = exec::LastOutputLineEnded();
+  end.said_on_stopping = exec::LastLineSaidOnStopping();
   FtResult result = JudgeFtRun(end);
   if (result.reason.View() == kFtNotFound) platform::WriteWrappedLineOrDie(kFtNotFound);
   return result;

@@ -27,7 +27,7 @@ struct FtRunEnd {
   bool stopped = false;   // the user stopped it with Ctrl-Break
   int exit_code = 0;      // the interpreter's, which is FT's
   std::string_view last_line;
-  bool last_line_ended = false;  // FT finished that line, rather than left it on show
+  bool said_on_stopping = false;  // FT finished that line after it was asked to stop
 };
 
 // FT's exit code for a file that exists and was kept.
@@ -40,7 +40,7 @@ inline constexpr std::string_view kFtNotFound = "FT not found: put ft on PATH or
 // end is a failure whose reason is FT's last line, or says how it ended
 // when FT wrote none or a signal ended it ("interrupted with Ctrl-C"). A
 // run that a signal or Ctrl-Break ended is given its last line only when FT
-// finished it: the words FT said as it stopped.
+// finished it after it was asked to stop: the words FT said as it stopped.
 FtResult JudgeFtRun(const FtRunEnd& end);
 
 // Runs command with RunInWindow in the rectangle (the current window's

@@ -35,6 +35,10 @@ constexpr auto kDrainLimit = milliseconds(250);
 // How soon a key reaches the child.
 constexpr auto kKeyInterval = milliseconds(10);
 
+constexpr std::uint8_t kCtrlC = 0x03;
+
+bool stop_asked = false;
+
 void HandToVector(const std::uint8_t* bytes, std::uint16_t count) {
   Registers registers;
   registers.ah = service::kWriteHandle;
@@ -47,6 +51,7 @@ void HandToVector(const std::uint8_t* bytes, std::uint16_t count) {
 // Each Ctrl-Break asks harder: an interrupt, then a termination, then a kill.
 void StopChild(PtyChild& child, int& breaks) {
   ++breaks;
+  stop_asked = true;
   child.SignalGroup(breaks == 1 ? SIGINT : breaks == 2 ? SIGTERM : SIGKILL);
 }
 
@@ -63,6 +68,7 @@ void PassKeys(Console& console, PtyChild& child, int& breaks) {
     }
     std::uint8_t byte = KeyChar(event.key);
     if (byte == 0) continue;
+    if (byte == kCtrlC) stop_asked = true;
     ssize_t ignored = write(child.MasterFd(), &byte, 1);
     (void)ignored;
   }
@@ -77,6 +83,8 @@ int MillisecondsUntil(Clock::time_point when, Clock::time_point now) {
 
 }  // namespace
 
+bool StopAsked() { return stop_asked; }
+
 bool PumpChild(PtyChild& child) {
   Console& console = ActiveConsole();
   // A console without an input descriptor has no keyboard: its queued keys
@@ -87,6 +95,7 @@ bool PumpChild(PtyChild& child) {
   fcntl(master_fd, F_SETFL, fcntl(master_fd, F_GETFL) | O_NONBLOCK);
   PtyReader reader(master_fd);
   int breaks = 0;
+  stop_asked = false;
 
   // What the program drew for the run (its window, the marks so far) shows
   // at once, before the child writes anything or even when it never does.

@@ -21,4 +21,9 @@ namespace platform {
 // True when the user pressed Ctrl-Break during the run.
 bool PumpChild(PtyChild& child);
 
+// True once the user has asked the run under way (or the last one) to stop:
+// from its first Ctrl-Break or Ctrl-C on. What the child writes after that
+// is what it said as it stopped.
+bool StopAsked();
+
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "child_path.h"
+#include "child_pump.h"
 #include "dos.h"
 #include "headless_console.h"
 #include "interpreter_path.h"
@@ -311,6 +312,7 @@ TEST_F(RunCommandTest, CtrlBreakSendsInterruptThenTerminationThenKill) {
   EXPECT_EQ(RunCommand(script, false), 0);
   typist.join();
   EXPECT_TRUE(platform::LastRunStopped());
+  EXPECT_TRUE(platform::StopAsked()) << "what the child writes now it says as it stops";
   EXPECT_EQ(platform::LastChildExitCode(), 128 + SIGKILL);
   EXPECT_NE(captured.find("INT\r\n"), std::string::npos) << captured;
   EXPECT_NE(captured.find("TERM\r\n"), std::string::npos) << captured;
@@ -326,6 +328,7 @@ TEST_F(RunCommandTest, TheScreenIsShownWhenARunStartsEvenIfTheChildIsSilent) {
   EXPECT_GE(console.first_present_ms, 0);
   EXPECT_LT(console.first_present_ms, 250) << "the first refresh came only at the end";
   EXPECT_FALSE(platform::LastRunStopped());
+  EXPECT_FALSE(platform::StopAsked()) << "a new run starts with no stop asked";
   platform::SetActiveConsole(nullptr);
 }
 

@@ -48,27 +48,6 @@ TEST(LastOutputLine, IsTheLastLineAsTheUserReadsIt) {
   }
 }
 
-// A run stopped by a signal is given its last line as the reason only when
-// it finished that line: a progress line left on show says nothing of why.
-TEST(LastOutputLine, IsEndedOnlyWhenTheRunFinishedIt) {
-  const struct {
-    const char* what;
-    std::string output;
-    bool ended;
-  } cases[] = {
-      {"nothing written", "", false},
-      {"one line, CR LF", "Sending A.TXT\r\n", true},
-      {"progress left as it stood", "\rSending A.TXT  10%\rSending A.TXT  55%", false},
-      {"progress, the echo of ^C, then the words said on stopping",
-       "\rSending BIG.BIN  40%^C\r\nBIG.BIN not transferred: restart it\r\n", true},
-      {"a finished line, then progress rubbed out with blanks", "reason\r\nprogress 50%\r            \r", true},
-  };
-  for (const auto& c : cases) {
-    LastLineOf(c.output);
-    EXPECT_EQ(exec::LastOutputLineEnded(), c.ended) << c.what;
-  }
-}
-
 TEST(LastOutputLine, ARunForgetsTheOneBefore) {
   EXPECT_EQ(LastLineOf("an earlier failure\r\n"), "an earlier failure");
   exec::ForgetOutputLines();

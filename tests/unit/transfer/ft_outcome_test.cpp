@@ -39,7 +39,7 @@ TEST(JudgeFtRun, TheEndAndTheLastLineGiveTheOutcomeAndTheReason) {
        "FT ended with exit code 200"},
       {"stopped by the user", {0, true, 130, "Receiving A.TXT  40%"}, FtOutcome::kFailed,
        "stopped with Ctrl-Break"},
-      // The words FT finished as the signal stopped it are its reason.
+      // The words FT finished after it was asked to stop are its reason.
       {"interrupted, with FT's last words", {0, false, 130, "A.TXT not transferred: restart it", true},
        FtOutcome::kFailed, "A.TXT not transferred: restart it"},
       {"ended by SIGTERM, with FT's last words", {0, false, 143, "A.TXT not transferred: restart it", true},
