@@ -125,7 +125,16 @@ TEST_F(AdapterBoardTest, CtrlBreakInTheMiddleOfATransferShowsWhatToDoInNotTransf
   ASSERT_TRUE(fetch_recorded()) << term_.Dump();
   term_.Ctrl('\\');
   ASSERT_TRUE(term_.WaitFor(" 1 of 1 failed - press any key ")) << term_.Dump();
-  EXPECT_TRUE(term_.WaitFor("DATA.BIN: not transferred: stopped in the")) << term_.Dump();
+  // The reason wraps at words inside the window: its rows joined again.
+  std::istringstream rows(term_.Text(2, 2, 79, 4));
+  std::string reason;
+  for (std::string row; std::getline(rows, row);) {
+    std::size_t first = row.find_first_not_of(' '), last = row.find_last_not_of(' ');
+    if (first != std::string::npos) reason += (reason.empty() ? "" : " ") + row.substr(first, last - first + 1);
+  }
+  EXPECT_EQ(reason, "DATA.BIN: not transferred: stopped in the middle of the transfer on " + board_->DevicePath() +
+                        "; restart the handheld's transfer server before the next transfer")
+      << term_.Dump();
   EXPECT_FALSE(tree_.Exists("pc/DOCS/DATA.BIN"));
 }
 
