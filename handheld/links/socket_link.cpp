@@ -20,18 +20,24 @@ LinkStatus SocketChannel::SendByte(std::uint8_t byte) {
   return LinkOk();
 }
 
+// The timeout bounds a wait in which the far end takes nothing: it starts
+// again whenever some bytes have gone, so that a long write to a slow
+// reader goes through and one to a reader that stopped fails. The sends
+// never block, whatever the socket's mode, so that the wait is always here.
 LinkStatus SocketChannel::Flush() {
   std::size_t sent = 0;
+  auto deadline = clock_.Now() + timeout_;
   while (sent < outgoing_.size()) {
-    ssize_t n = send(fd_, outgoing_.data() + sent, outgoing_.size() - sent, MSG_NOSIGNAL);
+    ssize_t n = send(fd_, outgoing_.data() + sent, outgoing_.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{fd_, POLLOUT, 0};
-      int waited = poll(&ready, 1, static_cast<int>(timeout_.count() / 1000) + 1);
-      if (waited == 0) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock_.Now()).count();
+      if (left <= 0) {
         outgoing_.clear();
         return LinkFailure(LinkError::kNotResponding, "the other end takes no bytes");
       }
+      pollfd ready{fd_, POLLOUT, 0};
+      poll(&ready, 1, static_cast<int>(left));  // room, the deadline or a signal: the send tells which
       continue;
     }
     if (n <= 0) {
@@ -39,6 +45,7 @@ LinkStatus SocketChannel::Flush() {
       return LinkFailure(LinkError::kPortClosed, std::string("the socket: ") + std::strerror(errno));
     }
     sent += static_cast<std::size_t>(n);
+    deadline = clock_.Now() + timeout_;
   }
   outgoing_.clear();
   return LinkOk();
