@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <thread>
 
 namespace handheld {
 
@@ -48,10 +47,10 @@ void EndProgressLine(Progress& progress) {
   progress.width = 0;
 }
 
-protocol::ProgressFunction ShowOn(Progress& progress, std::chrono::milliseconds delay) {
-  return [&progress, delay](std::uint64_t done, std::uint64_t total) {
+protocol::ProgressFunction ShowOn(Progress& progress, std::chrono::milliseconds delay, Clock& clock) {
+  return [&progress, delay, &clock](std::uint64_t done, std::uint64_t total) {
     ShowProgress(progress, done, total);
-    if (delay.count() > 0 && done > 0) std::this_thread::sleep_for(delay);
+    if (delay.count() > 0 && done > 0) clock.Pause(delay);
   };
 }
 

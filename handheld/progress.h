@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "clock.h"
 #include "pc_role.h"
 
 namespace handheld {
@@ -29,8 +30,8 @@ void FinishProgress(Progress& progress, const std::string& text);
 void EndProgressLine(Progress& progress);
 
 // What the protocol calls after each block: shows it on progress, then
-// pauses for delay (FT_DELAY_MS, so that the progress can be watched and a
-// transfer caught in the middle by a test).
-protocol::ProgressFunction ShowOn(Progress& progress, std::chrono::milliseconds delay);
+// pauses for delay on the clock (FT_DELAY_MS, so that the progress can be
+// watched and a transfer caught in the middle by a test).
+protocol::ProgressFunction ShowOn(Progress& progress, std::chrono::milliseconds delay, Clock& clock = SystemClock());
 
 }  // namespace handheld

@@ -9,17 +9,22 @@ namespace handheld {
 
 namespace {
 
-void WriteToStandardError(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+void Write(std::FILE* out, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fflush(out);
+}
+
+bool IsTerminal(std::FILE* out) {
+  int fd = fileno(out);
+  return fd >= 0 && isatty(fd);
 }
 
 // The line cut to one row of the terminal, short of its last column (where
 // a console moves to the next row): a line that wrapped could not be taken
 // back with a carriage return. A long port name loses its end.
-std::string FittedToTerminal(const std::string& line) {
+std::string FittedToTerminal(std::FILE* out, const std::string& line) {
   winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return line;
+  if (ioctl(fileno(out), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return line;
   std::size_t room = size.ws_col - 1u;
   if (line.size() <= room) return line;
   const std::string cut = "...";
@@ -33,13 +38,15 @@ void WaitNotice::WaitBegins() {
   if (notice_.joinable()) return;
   over_ = false;
   shown_line_.clear();
-  notice_ = std::thread([this] {
+  // Due from the moment the wait begins, however late the thread starts.
+  const auto due = clock_.Now() + kWaitNoticeDelay;
+  notice_ = std::thread([this, due] {
     std::unique_lock lock(mutex_);
-    if (over_signal_.wait_for(lock, kWaitNoticeDelay, [this] { return over_; })) return;
+    if (clock_.WaitUntil(lock, over_signal_, due, [this] { return over_; })) return;
     // CR LF as a DOS program writes it; on a terminal the line stays open
     // for what replaces it.
-    shown_line_ = isatty(STDERR_FILENO) ? FittedToTerminal(line_) : line_ + "\r\n";
-    WriteToStandardError(shown_line_);
+    shown_line_ = IsTerminal(out_) ? FittedToTerminal(out_, line_) : line_ + "\r\n";
+    Write(out_, shown_line_);
   });
 }
 
@@ -51,14 +58,14 @@ void WaitNotice::WaitEnds(bool answered) {
   }
   over_signal_.notify_one();
   notice_.join();
-  if (shown_line_.empty() || !isatty(STDERR_FILENO)) return;
+  if (shown_line_.empty() || !IsTerminal(out_)) return;
   if (!answered) {
-    WriteToStandardError("\r\n");
+    Write(out_, "\r\n");
     return;
   }
   std::string blank(shown_line_.size() + 2, ' ');
   blank.front() = blank.back() = '\r';
-  WriteToStandardError(blank);
+  Write(out_, blank);
 }
 
 LinkStatus AnnouncedLink::SendBlock(std::span<const std::uint8_t> block) {

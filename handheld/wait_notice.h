@@ -11,10 +11,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "clock.h"
 #include "link.h"
 #include "wait_watcher.h"
 
@@ -24,10 +26,12 @@ namespace handheld {
 constexpr std::chrono::milliseconds kWaitNoticeDelay{200};
 
 // The notice of one wait at a time: shown kWaitNoticeDelay after the wait
-// begins unless it is over by then.
+// begins on the clock unless it is over by then, written to out (the
+// standard error, a terminal or not).
 class WaitNotice : public WaitWatcher {
  public:
-  explicit WaitNotice(const std::string& port) : line_("Waiting for the handheld on " + port + " ...") {}
+  explicit WaitNotice(const std::string& port, Clock& clock = SystemClock(), std::FILE* out = stderr)
+      : line_("Waiting for the handheld on " + port + " ..."), clock_(clock), out_(out) {}
   ~WaitNotice() { WaitEnds(true); }
   WaitNotice(const WaitNotice&) = delete;
   WaitNotice& operator=(const WaitNotice&) = delete;
@@ -39,6 +43,8 @@ class WaitNotice : public WaitWatcher {
 
  private:
   std::string line_;
+  Clock& clock_;
+  std::FILE* out_;
   // As written, once shown (on a terminal, cut to its width); empty before.
   std::string shown_line_;
   std::mutex mutex_;

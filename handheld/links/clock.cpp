@@ -1,4 +1,4 @@
-#include "link.h"
+#include "clock.h"
 
 #include <thread>
 
@@ -27,9 +27,23 @@ class HostClock : public Clock {
     while (std::chrono::steady_clock::now() < deadline) {
     }
   }
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                 std::chrono::steady_clock::time_point deadline, const std::function<bool()>& ready) override {
+    return changed.wait_until(lock, deadline, ready);
+  }
 };
 
 }  // namespace
+
+bool Clock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                      std::chrono::steady_clock::time_point deadline, const std::function<bool()>& ready) {
+  while (!ready()) {
+    auto left = deadline - Now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    changed.wait_for(lock, left);
+  }
+  return true;
+}
 
 Clock& SystemClock() {
   static HostClock clock;

@@ -14,10 +14,10 @@ struct InProcessJoint {
 };
 
 std::pair<std::unique_ptr<InProcessLink>, std::unique_ptr<InProcessLink>> InProcessLink::Pair(
-    std::chrono::microseconds first_timeout, std::chrono::microseconds second_timeout) {
+    std::chrono::microseconds first_timeout, std::chrono::microseconds second_timeout, Clock& clock) {
   auto joint = std::make_shared<InProcessJoint>();
-  return {std::make_unique<InProcessLink>(joint, 0, first_timeout),
-          std::make_unique<InProcessLink>(joint, 1, second_timeout)};
+  return {std::make_unique<InProcessLink>(joint, 0, first_timeout, clock),
+          std::make_unique<InProcessLink>(joint, 1, second_timeout, clock)};
 }
 
 LinkStatus InProcessLink::SendBlock(std::span<const std::uint8_t> block) {
@@ -26,7 +26,7 @@ LinkStatus InProcessLink::SendBlock(std::span<const std::uint8_t> block) {
   }
   std::unique_lock lock(joint_->mutex);
   int far = 1 - side_;
-  bool room = joint_->changed.wait_for(lock, timeout_, [&] {
+  bool room = clock_.WaitUntil(lock, joint_->changed, clock_.Now() + timeout_, [&] {
     return !joint_->slot[side_].has_value() || joint_->closed[far] || joint_->closed[side_];
   });
   if (joint_->closed[side_] || joint_->closed[far]) return LinkFailure(LinkError::kPortClosed, "the other end has closed");
@@ -40,7 +40,7 @@ LinkStatus InProcessLink::ReceiveBlock(std::vector<std::uint8_t>& block, std::si
   block.clear();
   std::unique_lock lock(joint_->mutex);
   int far = 1 - side_;
-  bool arrived = joint_->changed.wait_for(lock, timeout_, [&] {
+  bool arrived = clock_.WaitUntil(lock, joint_->changed, clock_.Now() + timeout_, [&] {
     return joint_->slot[far].has_value() || joint_->closed[far] || joint_->closed[side_];
   });
   if (!joint_->slot[far].has_value()) {

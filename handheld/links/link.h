@@ -6,7 +6,7 @@
 // A byte link (the pins, a socket) does the block rules (ready, start byte,
 // length, check byte, acknowledgement) in the shared code of block_rules.h;
 // a block link (in-process, the USB adapter board) hands whole blocks over.
-// Nothing here throws, exits or sleeps except through the Clock: every
+// Nothing here throws, exits or sleeps except through the Clock (clock.h): every
 // failure is a LinkStatus.
 
 #include <chrono>
@@ -16,20 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
+
 namespace handheld {
-
-// Time as the links see it, injectable so that tests and fuzz targets never sleep.
-class Clock {
- public:
-  virtual ~Clock() = default;
-  virtual std::chrono::steady_clock::time_point Now() = 0;
-  // The protocol's pauses (before a byte, after the ready, before the acknowledgement).
-  virtual void Pause(std::chrono::microseconds length) = 0;
-};
-
-// The host's steady clock; Pause spins out a pause of a millisecond or less
-// (never shorter than asked) and sleeps a longer one.
-Clock& SystemClock();
 
 enum class LinkError {
   kNone,
