@@ -79,11 +79,13 @@ void ListPatterns(BackupRun& run, const std::vector<backup::BackupPattern>& patt
       continue;
     }
     std::vector<std::string> names;
+    BeginExchange(run.handheld.record, "FT " + pattern.Text() + " /L", shown);
     protocol::Result result = protocol::ListFiles(run.handheld.link, pattern.Text(), names);
+    EndExchange(run.handheld.record, result);
     if (!result.ok()) {
       Fail(run, ReportResult(result, shown, shown, !run.handheld.simulated));
       Absent(run, shown, "not listed: " + ResultWords(result));
-      run.link_failed = result.outcome == protocol::Outcome::kLinkFailed;
+      run.link_failed = result.outcome == protocol::Outcome::kLinkFailed || result.broken_off;
       continue;
     }
     TakeListing(run, pattern, names, seen);
@@ -109,13 +111,16 @@ void FetchIntoSet(BackupRun& run, const Listed& file) {
   }
   Progress progress = StartProgress("Backing up " + file.shown);
   backup::SetFileTarget target(folder, backup::Utf8OfDos(file.path.name));
+  BeginExchange(run.handheld.record, "FT /R " + backup::DosPathText(file.path), file.shown);
   protocol::Result result =
       protocol::FetchFile(run.handheld.link, backup::DosPathText(file.path), target, ShowOn(progress, run.settings.delay));
+  EndExchange(run.handheld.record, result);
   if (!result.ok()) {
     EndProgressLine(progress);
     Fail(run, ReportResult(result, file.shown, file.shown, !run.handheld.simulated));
     Absent(run, file.shown, ResultWords(result));
-    run.link_failed = result.outcome == protocol::Outcome::kLinkFailed;
+    // A broken-off exchange leaves the handheld inside it: no request more.
+    run.link_failed = result.outcome == protocol::Outcome::kLinkFailed || result.broken_off;
     return;
   }
   run.manifest.files.push_back({target.digest(), target.facts().length, {target.facts().time, target.facts().date},

@@ -28,13 +28,6 @@ std::string Where(const Handheld& handheld, const char* preposition) {
   return handheld.simulated ? std::string(" ") + preposition + " the simulated handheld" : "";
 }
 
-// The record of the exchange about to begin, and of its end.
-void BeginExchange(Handheld& handheld, std::string command, std::string name) {
-  if (handheld.record != nullptr) handheld.record->Begin(std::move(command), std::move(name));
-}
-void EndExchange(Handheld& handheld, const protocol::Result& result) {
-  if (handheld.record != nullptr) handheld.record->End(result);
-}
 int Report(const Handheld& handheld, const protocol::Result& result, const std::string& name,
            const std::string& path) {
   if (handheld.record == nullptr) return ReportResult(result, name, path, !handheld.simulated);
@@ -82,9 +75,9 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
     EndProgressLine(progress);
     return AskOverwrite(dos_name, settings.overwrite_without_terminal);
   };
-  BeginExchange(handheld, "FT /T " + dos_name, dos_name);
+  BeginExchange(handheld.record, "FT /T " + dos_name, dos_name);
   protocol::Result result = protocol::SendFile(handheld.link, destination, facts, source, ask, ShowOn(progress, settings.delay));
-  EndExchange(handheld, result);
+  EndExchange(handheld.record, result);
   close(file.fd);
   if (!result.ok()) {
     EndProgressLine(progress);
@@ -117,9 +110,9 @@ int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string&
   }
   Progress progress = StartProgress("Receiving " + local + Where(handheld, "from"));
   FetchedFile fetch(folder, target);
-  BeginExchange(handheld, "FT /R " + dos::UpperAscii(name), local);
+  BeginExchange(handheld.record, "FT /R " + dos::UpperAscii(name), local);
   protocol::Result result = protocol::FetchFile(handheld.link, path, fetch, ShowOn(progress, settings.delay));
-  EndExchange(handheld, result);
+  EndExchange(handheld.record, result);
   if (!result.ok()) {
     EndProgressLine(progress);
     return Report(handheld, result, local, path);
@@ -158,9 +151,9 @@ int WriteListing(Handheld& handheld, const Settings& settings, const std::string
     pattern = settings.handheld_dir + (mask.empty() ? "*.*" : mask);
   }
   std::vector<std::string> names;
-  BeginExchange(handheld, "FT " + dos::UpperAscii(mask) + " /L", mask);
+  BeginExchange(handheld.record, "FT " + dos::UpperAscii(mask) + " /L", mask);
   protocol::Result result = protocol::ListFiles(handheld.link, dos::UpperAscii(pattern), names);
-  EndExchange(handheld, result);
+  EndExchange(handheld.record, result);
   if (!result.ok()) return Report(handheld, result, mask, pattern);
 
   std::string text;

@@ -33,11 +33,12 @@ ExchangeRecord::~ExchangeRecord() {
 void ExchangeRecord::Begin(std::string command, std::string name) {
   command_ = std::move(command);
   name_ = std::move(name);
+  pending_ = true;
   begun_ = false;
 }
 
 void ExchangeRecord::Answered() {
-  if (!real_line_ || begun_) return;
+  if (!real_line_ || !pending_ || begun_) return;
   begun_ = true;
   std::string reason;
   if (folder_fd_ < 0) folder_fd_ = OpenStateFolder(state_folder_, true, reason);
@@ -49,6 +50,7 @@ void ExchangeRecord::Answered() {
 }
 
 void ExchangeRecord::End(const protocol::Result& result) {
+  pending_ = false;
   SetStopLine({}, false);
   bool whole = !result.broken_off && result.outcome != protocol::Outcome::kLinkFailed &&
                result.outcome != protocol::Outcome::kUnexpectedAnswer;
@@ -60,6 +62,14 @@ std::string ExchangeRecord::NotRespondingReport() const {
   std::optional<BrokenOffRecord> record = FindRecord(state_folder_, port_);
   if (!record) return {};
   return WithProbeHint("handheld not responding: " + BrokenOffWords(*record));
+}
+
+void BeginExchange(ExchangeRecord* record, std::string command, std::string name) {
+  if (record != nullptr) record->Begin(std::move(command), std::move(name));
+}
+
+void EndExchange(ExchangeRecord* record, const protocol::Result& result) {
+  if (record != nullptr) record->End(result);
 }
 
 std::string BrokenOffWords(const BrokenOffRecord& record) {

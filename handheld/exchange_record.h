@@ -34,7 +34,8 @@ class ExchangeRecord {
   // The request about to go out, as the record names it ("FT /T BIG.BIN")
   // and the file as the user knows it.
   void Begin(std::string command, std::string name);
-  // The handheld answered: the record is written, over an earlier one.
+  // The handheld answered the request of the exchange begun: the record is
+  // written, over an earlier one. Outside an exchange nothing is kept.
   void Answered();
   // The exchange is over: whole unless the result says it stopped in the
   // middle. A whole one removes the record.
@@ -54,8 +55,13 @@ class ExchangeRecord {
   int folder_fd_ = -1;
   std::string command_;
   std::string name_;
+  bool pending_ = false;  // between Begin and End
   bool begun_ = false;
 };
+
+// The same through a run's record, when it keeps one (null: none).
+void BeginExchange(ExchangeRecord* record, std::string command, std::string name);
+void EndExchange(ExchangeRecord* record, const protocol::Result& result);
 
 // The words of a record for the messages: "the last transfer on PORT (FT /T
 // BIG.BIN at 18:20) was broken off, and the handheld may still be inside

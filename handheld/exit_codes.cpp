@@ -68,8 +68,11 @@ int ReportResult(const protocol::Result& result, const std::string& name, const 
           (isatty(STDIN_FILENO) ? "" : "; FT_OVERWRITE=yes replaces it when there is nobody to ask"));
       return kExitNotOverwritten;
     case Outcome::kTooLarge:
-      say(name + " is larger than 32 MiB: not sent");
+      say(name + " is larger than 32 MiB: " + (result.detail.empty() ? "not sent" : result.detail));
       return kExitTooLarge;
+    case Outcome::kNoRoom:
+      say("no room on the PC for " + name + " (" + result.detail + ")");
+      return kExitFailed;
     case Outcome::kLocalFailure:
       say(with_detail(name + " not transferred"));
       return kExitFailed;

@@ -92,8 +92,10 @@ void RestoreFile(RestoreRun& run, const std::string& set, const backup::Manifest
     return AskOverwrite(line.dos_path, run.settings.overwrite_without_terminal);
   };
   protocol::FileFacts facts{line.stamp.time, line.stamp.date, static_cast<std::uint32_t>(bytes.size())};
+  BeginExchange(run.handheld.record, "FT /T " + backup::DosPathText(path), line.dos_path);
   protocol::Result result = protocol::SendFile(run.handheld.link, backup::DosPathText(path), facts, source, ask,
                                                ShowOn(progress, run.settings.delay));
+  EndExchange(run.handheld.record, result);
   if (result.ok()) {
     FinishProgress(progress, line.dos_path + " restored (" + Bytes(bytes.size()) + ")");
     ++run.counts[kSent];
@@ -110,7 +112,7 @@ void RestoreFile(RestoreRun& run, const std::string& set, const backup::Manifest
               : result.outcome == protocol::Outcome::kInvalidDestination ? kRefused
                                                                          : kFailed;
   Count(run, kind, code);
-  run.link_failed = result.outcome == protocol::Outcome::kLinkFailed;
+  run.link_failed = result.outcome == protocol::Outcome::kLinkFailed || result.broken_off;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ std::string ResultWords(const protocol::Result& result) {
     case Outcome::kTooLarge: return "larger than 32 MiB";
     case Outcome::kLocalFailure: return with_detail("not written on the PC");
     case Outcome::kSourceChanged: return "changed while being sent";
+    case Outcome::kNoRoom: return "no room on the PC";
   }
   return "failed";
 }

@@ -41,13 +41,15 @@ Kind CompareOnHandheld(VerifyRun& run, const backup::ManifestFile& line, std::st
   backup::ParseManifestPath(line.dos_path, path);
   Progress progress = StartProgress("Verifying " + line.dos_path);
   backup::HashingTarget target;
+  BeginExchange(run.handheld.record, "FT /R " + backup::DosPathText(path), line.dos_path);
   protocol::Result result = protocol::FetchFile(run.handheld.link, backup::DosPathText(path), target,
                                                 ShowOn(progress, run.settings.delay));
+  EndExchange(run.handheld.record, result);
   EndProgressLine(progress);
   if (result.outcome == protocol::Outcome::kNotFound) return kMissing;
   if (!result.ok()) {
     int code = ReportResult(result, line.dos_path, line.dos_path, !run.handheld.simulated);
-    if (result.outcome == protocol::Outcome::kLinkFailed) run.link_code = code;
+    if (result.outcome == protocol::Outcome::kLinkFailed || result.broken_off) run.link_code = code;
     return kNotChecked;
   }
   std::vector<std::string> changes;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pc_role.h"
+#include "pc_room.h"
 #include "safe_file.h"
 #include "sha256.h"
 
@@ -16,6 +17,8 @@ class SetFileTarget : public protocol::FetchTarget {
  public:
   SetFileTarget(std::string folder, std::string host_name)
       : folder_(std::move(folder)), host_name_(std::move(host_name)) {}
+  // A set's files move as they are: their length and 1 MiB (pc_room.h).
+  bool HasRoom(const protocol::FileFacts& facts) override { return HasRoomFor(folder_, facts.length, false); }
   bool Begin(const protocol::FileFacts& facts, std::string& error) override;
   bool Write(std::span<const std::uint8_t> data, std::string& error) override;
   bool Finish(std::string& error) override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos.h"
+#include "pc_room.h"
 #include "read_exactly.h"
 
 namespace handheld {
@@ -67,6 +68,9 @@ bool FileSource::Unchanged() {
   return fstat(fd_, &now) == 0 && now.st_size == at_start_.st_size &&
          now.st_mtim.tv_sec == at_start_.st_mtim.tv_sec && now.st_mtim.tv_nsec == at_start_.st_mtim.tv_nsec;
 }
+
+// The file goes in as it comes: no text is converted on the way.
+bool FetchedFile::HasRoom(const protocol::FileFacts& facts) { return HasRoomFor(folder_, facts.length, false); }
 
 bool FetchedFile::Begin(const protocol::FileFacts& facts, std::string& error) {
   facts_ = facts;

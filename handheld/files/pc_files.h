@@ -52,6 +52,8 @@ class FileSource : public protocol::SendSource {
 class FetchedFile : public protocol::FetchTarget {
  public:
   FetchedFile(std::string folder, WriteTarget target) : folder_(std::move(folder)), target_(std::move(target)) {}
+  // Room on the folder's file system for the file (pc_room.h).
+  bool HasRoom(const protocol::FileFacts& facts) override;
   bool Begin(const protocol::FileFacts& facts, std::string& error) override;
   bool Write(std::span<const std::uint8_t> data, std::string& error) override { return file_.Write(data, error); }
   bool Finish(std::string&) override { return true; }

@@ -25,10 +25,14 @@ void Report(const ProgressFunction& progress, std::uint64_t done, std::uint64_t 
 
 // Takes the data blocks of a fetch whose target failed, so that the
 // exchange still ends in step.
+// A block longer than what the length has left is refused by the link
+// before its data is taken.
+std::size_t MostOf(std::uint64_t left) { return static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, left)); }
+
 LinkStatus Drain(Link& link, std::uint64_t left) {
   Block block;
   while (left > 0) {
-    LinkStatus status = link.ReceiveBlock(block, kBufferSize);
+    LinkStatus status = link.ReceiveBlock(block, MostOf(left));
     if (!status.ok()) return status;
     left -= std::min<std::uint64_t>(left, block.size());
   }
@@ -61,6 +65,8 @@ Result FetchFile(Link& link, std::string_view path, FetchTarget& target, const P
   if (!answer->found) return {Outcome::kNotFound, {}, {}};
 
   const std::uint64_t total = answer->facts.length;
+  if (total > kMaxFileLength) return BrokenOff(Outcome::kTooLarge, "not fetched");
+  if (!target.HasRoom(answer->facts)) return BrokenOff(Outcome::kNoRoom, std::to_string(total) + " bytes");
   std::string error;
   if (!target.Begin(answer->facts, error)) {
     target.Abandon();
@@ -71,7 +77,7 @@ Result FetchFile(Link& link, std::string_view path, FetchTarget& target, const P
   std::uint64_t done = 0;
   Report(progress, done, total);
   while (done < total) {
-    if (!(status = link.ReceiveBlock(block, kBufferSize)).ok()) {
+    if (!(status = link.ReceiveBlock(block, MostOf(total - done))).ok()) {
       target.Abandon();
       return Failed(status);
     }

@@ -27,6 +27,7 @@ enum class Outcome {
   kTooLarge,            // send: over 32 MiB, nothing was sent
   kLocalFailure,        // the PC's own file could not be read or written
   kSourceChanged,       // send: the PC's file changed while it was sent; its last block was kept back
+  kNoRoom,              // fetch: the PC has no room for the length announced; nothing was written
 };
 
 struct Result {
@@ -46,12 +47,15 @@ using ProgressFunction = std::function<void(std::uint64_t done, std::uint64_t to
 // Asked when the handheld says the file exists: true to write over it.
 using OverwriteQuestion = std::function<bool()>;
 
-// Where a fetched file goes. Begin comes with the handheld's answer, Finish
-// only when every byte has arrived and the exchange is over; after any
-// failure Abandon is called instead, so that nothing half-written stays.
+// Where a fetched file goes. HasRoom is asked with the handheld's answer,
+// before anything is written; Begin comes next, Finish only when every byte
+// has arrived and the exchange is over; after any failure Abandon is called
+// instead, so that nothing half-written stays.
 class FetchTarget {
  public:
   virtual ~FetchTarget() = default;
+  // False when the PC cannot take a file of that length.
+  virtual bool HasRoom(const FileFacts&) { return true; }
   virtual bool Begin(const FileFacts& facts, std::string& error) = 0;
   virtual bool Write(std::span<const std::uint8_t> data, std::string& error) = 0;
   virtual bool Finish(std::string& error) = 0;
@@ -72,6 +76,10 @@ class SendSource {
 // The names that match pattern (e.g. C:\*.*), as the handheld gives them.
 Result ListFiles(Link& link, std::string_view pattern, std::vector<std::string>& names);
 
+// A length over 32 MiB (kTooLarge) or one the target has no room for
+// (kNoRoom) is refused before anything is written. The protocol has no way
+// to decline after the first answer, so the exchange is broken off there.
+// No block is taken that would bring the bytes past the length announced.
 Result FetchFile(Link& link, std::string_view path, FetchTarget& target, const ProgressFunction& progress);
 
 Result SendFile(Link& link, std::string_view path, const FileFacts& facts, SendSource& source,

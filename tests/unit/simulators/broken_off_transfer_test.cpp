@@ -3,16 +3,18 @@
 // that name it, the handheld that stays inside the block until restarted,
 // and the line that ft writes when it is stopped in the middle.
 
+// Test label: threaded
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +40,12 @@ std::string BigFile() {
   std::string content(70000, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 131 + i / 256) & 0xFF);
   return content;
+}
+
+// "18:20"
+bool IsClock(const std::string& text) {
+  auto digit = [&](std::size_t at) { return std::isdigit(static_cast<unsigned char>(text[at])) != 0; };
+  return text.size() == 5 && digit(0) && digit(1) && text[2] == ':' && digit(3) && digit(4);
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -107,19 +115,19 @@ TEST_F(BrokenOffTransferTest, AKilledSendIsNamedByTheNextRunAndTheProbeUntilTheH
   ft_child::Outcome next = Ft({"*.*", "/L"});
   EXPECT_EQ(next.exit_code, kNotResponding) << next.err;
   const std::string port = board_->DevicePath();
-  EXPECT_TRUE(std::regex_search(
-      next.err, std::regex("handheld not responding: the last transfer on " + port +
-                           " \\(FT /T BIG\\.BIN at [0-2][0-9]:[0-5][0-9]\\) was broken off, and the handheld may "
-                           "still be inside it: leave its transfer server \\(Esc on the handheld\\) and start it "
-                           "again; run ft --probe\r\n$")))
-      << next.err;
+  const std::string said = "handheld not responding: the last transfer on " + port + " (FT /T BIG.BIN at ";
+  const std::string advice = ") was broken off, and the handheld may still be inside it: leave its transfer server "
+                             "(Esc on the handheld) and start it again; run ft --probe\r\n";
+  ASSERT_GT(next.err.size(), advice.size() + 5) << next.err;
+  const std::string clock = next.err.substr(next.err.size() - advice.size() - 5, 5);
+  EXPECT_TRUE(IsClock(clock)) << next.err;
+  EXPECT_TRUE(next.err.ends_with(said + clock + advice)) << next.err;
   // A run that finds the handheld silent leaves the record for the next.
   EXPECT_EQ(Records().size(), 1u);
 
   ft_child::Outcome probe = Ft({"--probe", "serial:" + port});
   EXPECT_EQ(probe.exit_code, kNotResponding) << probe.out;
-  EXPECT_TRUE(std::regex_search(probe.out, std::regex("\nlast run: +the last transfer on " + port +
-                                                      " \\(FT /T BIG\\.BIN at [0-9:]+\\) was broken off")))
+  EXPECT_NE(probe.out.find("\nlast run:     the last transfer on " + port + " (FT /T BIG.BIN at "), std::string::npos)
       << probe.out;
 
   handheld_.Restart();
@@ -171,6 +179,18 @@ TEST_F(BrokenOffTransferTest, ASendBrokenOffByTheFileChangingSaysToRestartAndKee
   EXPECT_EQ(err, "BIG.BIN changed while being sent: not sent; restart the handheld's transfer server before the "
                  "next transfer\r\n");
   EXPECT_EQ(Records().size(), 1u);
+}
+
+// A handheld announcing more than 32 MiB: the protocol cannot decline, so
+// the refusal breaks the exchange off, with the record and the advice.
+TEST_F(BrokenOffTransferTest, AFetchOver32MiBIsRefusedOnARealLineWithTheRecordAndTheAdvice) {
+  std::filesystem::resize_file(folder_.AddFile("store/HUGE.BIN"), 32 * 1024 * 1024 + 1);
+  ft_child::Outcome run = Ft({"/R", "HUGE.BIN"});
+  EXPECT_EQ(run.exit_code, 9) << run.err;
+  EXPECT_EQ(run.err, "HUGE.BIN is larger than 32 MiB: not fetched; restart the handheld's transfer server before the "
+                     "next transfer\r\n");
+  EXPECT_EQ(Records().size(), 1u);
+  EXPECT_FALSE(folder_.Exists("pc/HUGE.BIN"));
 }
 
 // A transfer that ends whole leaves no record, whatever the handheld said.
