@@ -29,6 +29,7 @@ const char kHelpCommands[] =
     "       ft --verify SET   compare the set with the handheld and its own files\n"
     "       ft --restore SET [pattern ...]\n"
     "                         send the set's files (or those the patterns match) back\n"
+    "       ft --where        say which handheld FT_PORT leads to, opening nothing\n"
     "\n";
 const char kHelpSettings[] =
     "FT_DIR       the handheld folder for bare names (default C:\\)\n"
@@ -65,6 +66,10 @@ Command ParseLongOption(int argc, char** argv) {
     return {Action::kInvalid, {}, {}, "--probe takes one port at most"};
   }
   if (option == "--backup" || option == "--verify" || option == "--restore") return ParseSetArguments(argc, argv);
+  if (option == "--where") {
+    if (argc == 2) return {Action::kWhere, {}, {}, {}};
+    return {Action::kInvalid, {}, {}, "--where is taken only on its own"};
+  }
   if (option == "--serve") {
     std::string_view where = argc == 3 ? argv[2] : "";
     if (where.starts_with("unix:") && where.size() > 5) return {Action::kServe, std::string(where.substr(5)), {}, {}};

@@ -9,6 +9,7 @@
 //   ft --backup FOLDER [pattern ...]   copy the handheld's files into a new set
 //   ft --verify SET                    compare a set with the handheld
 //   ft --restore SET [pattern ...]     send a set's files back
+//   ft --where             say which handheld the settings lead to
 //   ft --help, ft --version, each on its own
 // A first argument such as --word is an option, and one ft does not have
 // is refused; what follows /T, /R or /L is always a name.
@@ -18,7 +19,7 @@
 
 namespace handheld {
 
-enum class Action { kInvalid, kTransmit, kReceive, kList, kServe, kProbe, kHelp, kVersion, kBackup, kVerify, kRestore };
+enum class Action { kInvalid, kTransmit, kReceive, kList, kServe, kProbe, kHelp, kVersion, kBackup, kVerify, kRestore, kWhere };
 
 struct Command {
   Action action = Action::kInvalid;

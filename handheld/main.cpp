@@ -19,6 +19,7 @@
 #include "exit_codes.h"
 #include "port.h"
 #include "port_probe.h"
+#include "where.h"
 #include "settings.h"
 #include "simulated_handheld.h"
 #include "store_folder.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   }
   if (serving) return Serve(command.operand, settings);
   if (probing) return probe::ProbeCommand(command.operand, settings);
+  if (command.action == Action::kWhere) return WhereCommand(settings);
   // A backup's or a restore's patterns are judged before the port is opened.
   std::vector<backup::BackupPattern> patterns;
   bool with_patterns = command.action == Action::kBackup || command.action == Action::kRestore;

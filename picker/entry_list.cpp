@@ -82,8 +82,9 @@ void FillRecord(Entry& entry, const dos::FoundEntry& found, std::string_view nam
 int GatherListing(std::string_view mask, std::uint8_t attribute) {
   EntryCount = 0;
   ClearHostNames();
+  FoundCount = 0;
   std::vector<dos::FoundEntry> listed;
-  int error = dos::ListFolder(mask.substr(0, kLongestMask), attribute, MaxEntries, listed);
+  int error = dos::ListFolder(mask.substr(0, kLongestMask), attribute, MaxEntries, listed, FoundCount);
   for (dos::FoundEntry& found : listed) {
     platform::ShortString<12> name = found.name;
     if ((found.attr & dos::kDirectory) == 0) name = LowerCase(name);
@@ -92,6 +93,11 @@ int GatherListing(std::string_view mask, std::uint8_t attribute) {
     KeepHostName(found.name, found.host_name);
   }
   return error == dos::kPathNotFound ? 0 : error;
+}
+
+platform::String ListedOfFound() {
+  if (FoundCount <= EntryCount) return "";
+  return " " + std::to_string(EntryCount) + " of " + std::to_string(FoundCount) + " ";
 }
 
 std::uint16_t FirstFileItem() {

@@ -40,6 +40,9 @@ struct EntryBlock {
 extern EntryBlock EntryTable;
 extern std::uint16_t MaxEntries;
 extern std::uint16_t EntryCount;
+// The entries that the last listing found, of the kinds the table lists:
+// more than EntryCount when the table could not take them all.
+extern std::size_t FoundCount;
 
 // Sizes the table from the largest heap block less twice the pick window's
 // cells and 100 bytes (500 records at most) and allocates it, empty. False,
@@ -54,6 +57,9 @@ void FreeEntryTable();
 // matches, in lower case, until the table is full. Answers the DOS error of
 // the listing; a missing directory counts as an empty one.
 int GatherListing(std::string_view mask, std::uint8_t attribute);
+// " 500 of 2002 " when the last listing found more entries than the table
+// took; empty when it took them all.
+platform::String ListedOfFound();
 // Sorts records first..last: directories before files, each group by name.
 void SortEntries(std::uint16_t first, std::uint16_t last);
 // The first record that is not a directory; 1 when there is none.

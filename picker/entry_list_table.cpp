@@ -12,6 +12,7 @@ namespace picker {
 EntryBlock EntryTable;
 std::uint16_t MaxEntries = 0;
 std::uint16_t EntryCount = 0;
+std::size_t FoundCount = 0;
 
 namespace {
 constexpr std::int64_t kSetAside = 100;
@@ -44,6 +45,7 @@ void FreeEntryTable() {
   MaxEntries = 0;
   EntryCount = 0;
   ClearHostNames();
+  FoundCount = 0;
 }
 
 }  // namespace picker

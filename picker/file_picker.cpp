@@ -128,7 +128,7 @@ std::uint16_t PickFile(const String79& mask, std::uint8_t attribute, std::uint8_
     header += current;
     header += " ";
     if (!platform::PickFromList(ItemText, EntryCount, left, top, right, bottom, true, colours,
-                                header, choice)) {
+                                header, ListedOfFound().View(), choice)) {
       result = kNoMemory;
       break;
     }

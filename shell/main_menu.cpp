@@ -1,5 +1,6 @@
 #include "main_menu.h"
 
+#include "menu_note.h"
 #include "pick_list.h"
 #include "std_output.h"
 #include "windows.h"
@@ -26,8 +27,11 @@ String MainMenuText(std::uint16_t item) {
 
 void RunMainMenu() {
   while (!state::QuitRequested) {
-    if (!platform::PickFromList(MainMenuText, 4, 25, 10, 55, 16, true, state::kPickColours,
-                                "Quorvel v1.1", state::MenuChoice)) {
+    ShowMenuNote();
+    bool picked = platform::PickFromList(MainMenuText, 4, 25, 10, 55, 16, true, state::kPickColours,
+                                         "Quorvel v1.1", state::MenuChoice);
+    ClearMenuNote();
+    if (!picked) {
       // Nothing has been freed, so the menu would fail again at once: end
       // the run here rather than retry for ever.
       platform::WriteLineOrDie("Insufficent Memory Error");

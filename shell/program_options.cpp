@@ -54,6 +54,8 @@ std::string UsageText() {
          "  COMSPEC         the command interpreter that runs each FT command line\n"
          "                  (default: quorvel-command, installed with quorvel)\n"
          "  PATH            where the interpreter finds FT (ft)\n"
+         "  FT_PORT         sim, /dev/parportN, gpiochipN:A,B,C,D, unix:PATH, /dev/ttyUSBn\n"
+         "                  (the handheld ft reaches, sim by default; ft --probe checks it)\n"
          "  FT_STORE        the folder of the simulated handheld's files (read by ft)\n"
          "  TERM            the terminal type; the terminal needs 80x25 cells\n"
          "\n"

@@ -3,7 +3,9 @@
 #include "std_output.h"
 #include "video.h"
 #include "windows.h"
+#include "handheld_note.h"
 #include "main_menu.h"
+#include "menu_note.h"
 #include "program_state.h"
 
 namespace shell {
@@ -16,6 +18,7 @@ void StartUp() {
   platform::EnableListMouse();
   state::QuitRequested = false;
   state::DirectoryMask = "*.*";
+  SetMenuNote(HandheldNote());
 }
 
 void ShutDown() {

@@ -238,6 +238,12 @@ struct FoundEntry {
 // tell) and those put in found are looked at. Errors as FindFirst's, but
 // nothing found is no error.
 int ListFolder(std::string_view mask, std::uint8_t attr, std::size_t limit, std::vector<FoundEntry>& found);
+// The same, and in all the number of entries that the listing would hold
+// without the limit: those beyond it are counted from the types that the
+// folder's reading gives, without a look (one of a type the host did not
+// tell, or a link, counts as a file when the pattern matches it).
+int ListFolder(std::string_view mask, std::uint8_t attr, std::size_t limit, std::vector<FoundEntry>& found,
+               std::size_t& all);
 
 // Service 43h, reading: the attribute byte of the entry a name (no
 // wildcards) stands for; a name that ends in a separator, a drive alone,

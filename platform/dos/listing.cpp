@@ -43,12 +43,15 @@ void AddParent(const DirectoryLocation& location, std::vector<FoundEntry>& found
 // The subdirectories in folder order. An entry that stat shows to be no
 // directory keeps what it is in its type, so the files' pass need not ask.
 void AddDirectories(const std::string& folder, std::vector<NameEntry>& entries, std::uint8_t attr,
-                    std::size_t limit, std::vector<FoundEntry>& found) {
+                    std::size_t limit, std::vector<FoundEntry>& found, std::size_t& beyond) {
   for (NameEntry& entry : entries) {
-    if (found.size() >= limit) return;
     if (entry.dos_name.empty()) continue;
     if (entry.type != DT_DIR && entry.type != DT_LNK && entry.type != DT_UNKNOWN) continue;
     if (!AttributesAllowed(KnownAttributes(entry), attr)) continue;  // hidden ones need 02h
+    if (found.size() >= limit) {
+      if (entry.type == DT_DIR) ++beyond;
+      continue;
+    }
     std::string path = HostChild(folder, entry.host_name);
     struct stat info {};
     if (!Look(path, info)) continue;
@@ -65,14 +68,17 @@ void AddDirectories(const std::string& folder, std::vector<NameEntry>& entries, 
 }
 
 void AddFiles(const std::string& folder, std::vector<NameEntry>& entries, std::string_view pattern,
-              std::uint8_t attr, std::size_t limit, std::vector<FoundEntry>& found) {
+              std::uint8_t attr, std::size_t limit, std::vector<FoundEntry>& found, std::size_t& beyond) {
   const std::uint8_t files_only = attr & ~kDirectory;
   const NameFields fields = SplitIntoFields(pattern);
   for (NameEntry& entry : entries) {
-    if (found.size() >= limit) return;
     if (entry.dos_name.empty() || entry.type == DT_DIR) continue;
     if (!AttributesAllowed(KnownAttributes(entry), files_only)) continue;
     if (!FieldsMatch(fields, SplitIntoFields(entry.dos_name))) continue;
+    if (found.size() >= limit) {
+      ++beyond;
+      continue;
+    }
     std::string path = HostChild(folder, entry.host_name);
     struct stat info {};
     if (!Look(path, info) || S_ISDIR(info.st_mode)) continue;
@@ -86,7 +92,14 @@ void AddFiles(const std::string& folder, std::vector<NameEntry>& entries, std::s
 }  // namespace
 
 int ListFolder(std::string_view mask, std::uint8_t attr, std::size_t limit, std::vector<FoundEntry>& found) {
+  std::size_t all = 0;
+  return ListFolder(mask, attr, limit, found, all);
+}
+
+int ListFolder(std::string_view mask, std::uint8_t attr, std::size_t limit, std::vector<FoundEntry>& found,
+               std::size_t& all) {
   found.clear();
+  all = 0;
   std::string_view directory;
   std::string_view pattern;
   SplitDosPath(mask, directory, pattern);
@@ -99,11 +112,13 @@ int ListFolder(std::string_view mask, std::uint8_t attr, std::size_t limit, std:
   if (!MapFolder(location.host_folder, entries)) return UnreadableFolderError(errno);
   if (limit == 0) return 0;
 
+  std::size_t beyond = 0;
   if ((attr & kDirectory) != 0) {
     if (!location.steps.empty()) AddParent(location, found);
-    AddDirectories(location.host_folder, entries, attr, limit, found);
+    AddDirectories(location.host_folder, entries, attr, limit, found, beyond);
   }
-  AddFiles(location.host_folder, entries, pattern, attr, limit, found);
+  AddFiles(location.host_folder, entries, pattern, attr, limit, found, beyond);
+  all = found.size() + beyond;
   return 0;
 }
 

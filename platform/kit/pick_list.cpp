@@ -80,6 +80,12 @@ void RunPick(PickView& view) {
 bool PickFromList(ItemTextFn item_text, std::uint16_t count, int left, int top, int right,
                   int bottom, bool framed, const ColourSet& colours, std::string_view header,
                   std::uint16_t& choice) {
+  return PickFromList(item_text, count, left, top, right, bottom, framed, colours, header, "", choice);
+}
+
+bool PickFromList(ItemTextFn item_text, std::uint16_t count, int left, int top, int right,
+                  int bottom, bool framed, const ColourSet& colours, std::string_view header,
+                  std::string_view top_text, std::uint16_t& choice) {
   if (count == 0 || item_text == nullptr) return false;
   // The bottom comes up so that the inside has a row for each line of
   // items, never more rows than the given corners allow.
@@ -100,6 +106,7 @@ bool PickFromList(ItemTextFn item_text, std::uint16_t count, int left, int top, 
                              .header = header})) {
     return false;
   }
+  SetTopFrameText(window, top_text);
   if (!ShowWindow(window)) {
     FreeWindow(window);
     return false;

@@ -35,6 +35,11 @@ extern bool ListScrollBarAllowed;
 bool PickFromList(ItemTextFn item_text, std::uint16_t count, int left, int top, int right,
                   int bottom, bool framed, const ColourSet& colours, std::string_view header,
                   std::uint16_t& choice);
+// The same, with a second text for the pick window's top frame
+// (SetTopFrameText), such as how many of the items a list shows.
+bool PickFromList(ItemTextFn item_text, std::uint16_t count, int left, int top, int right,
+                  int bottom, bool framed, const ColourSet& colours, std::string_view header,
+                  std::string_view top_text, std::uint16_t& choice);
 bool DrawListInWindow(Window window, ItemTextFn item_text, std::uint16_t count,
                       const ColourSet& colours, std::uint16_t choice, std::uint16_t row);
 bool PickInWindow(Window window, ItemTextFn item_text, std::uint16_t count,

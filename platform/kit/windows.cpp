@@ -134,6 +134,34 @@ bool CreateWindow(Window& window, const WindowOptions& options) {
   return true;
 }
 
+namespace {
+
+// The header from column start, and the top frame's second text, when
+// there is one, at the right end: the header moves left of it, and is cut
+// from its end when it still does not fit.
+void DrawTopFrameText(Window window, std::string_view header, int start) {
+  const Rect& r = window->outer;
+  std::string_view text = window->top_text.View();
+  int room = r.Width() - 2;
+  if (static_cast<int>(text.size()) > room) text = text.substr(0, static_cast<std::size_t>(room));
+  int text_start = r.right - static_cast<int>(text.size());
+  if (!text.empty()) {
+    int header_room = text_start - (r.left + 1);
+    if (static_cast<int>(header.size()) > header_room) header = header.substr(0, static_cast<std::size_t>(header_room));
+    start = std::min(start, text_start - static_cast<int>(header.size()));
+  }
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    PutWindowCell(window, r.top, start + static_cast<int>(i),
+                  Cell{static_cast<std::uint8_t>(header[i]), window->header_attr});
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    PutWindowCell(window, r.top, text_start + static_cast<int>(i),
+                  Cell{static_cast<std::uint8_t>(text[i]), window->header_attr});
+  }
+}
+
+}  // namespace
+
 void DrawFrame(Window window) {
   if (window == nullptr || !window->framed) return;
   const Rect& r = window->outer;
@@ -159,10 +187,11 @@ void DrawFrame(Window window) {
   int room = r.Width() - 2;
   if (static_cast<int>(header.size()) > room) header = header.substr(0, room);
   int start = r.left + 1 + (room - static_cast<int>(header.size())) / 2;
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    put(r.top, start + static_cast<int>(i), static_cast<std::uint8_t>(header[i]),
-        window->header_attr);
-  }
+  DrawTopFrameText(window, header, start);
+}
+
+void SetTopFrameText(Window window, std::string_view text) {
+  if (window != nullptr) window->top_text = text;
 }
 
 bool ShowWindow(Window window) {

@@ -51,6 +51,7 @@ struct WindowRecord {
   std::uint8_t frame_attr = 0x07;
   std::uint8_t header_attr = 0x07;
   String header;
+  String top_text;  // SetTopFrameText's: at the top frame's right end
 
   bool shown = false;        // on the stack and the screen
   bool shown_before = false;
@@ -115,6 +116,12 @@ bool WindowUncovered(Window window);
 
 // Draws the frame and the header of a framed window.
 void DrawFrame(Window window);
+
+// A second text for a framed window's top frame, standing at its right end
+// (a count, say): when the header and it do not both fit, the header is cut
+// first, kept from its start. Empty: the header alone, centred. Set before
+// the window is shown, or redrawn with DrawFrame.
+void SetTopFrameText(Window window, std::string_view text);
 
 // Removes and releases every window (shutdown and the tests).
 void CloseAllWindows();

@@ -68,6 +68,27 @@ TEST_F(InstalledTest, FindsTheFtBesideItselfOffAThePathListsAndFetches) {
   EXPECT_EQ(term_.WaitExit(), 0) << term_.Dump();
 }
 
+// The note below the main menu says where the ft found beside quorvel
+// leads, or where to put one when there is none.
+TEST_F(InstalledTest, TheMenuNoteNamesTheHandheldOrWhereToPutFt) {
+  for (bool with_ft : {true, false}) {
+    if (!with_ft) std::filesystem::remove(tree_.Path("prefix/bin/ft"));
+    e2e::Terminal term;
+    e2e::StartOptions options;
+    options.program = tree_.Path("prefix/bin/quorvel");
+    options.env = e2e::ScenarioEnv("C=" + tree_.Path("pc"), tree_.Path("store"));
+    options.env.push_back({"PATH", tree_.Path("path")});
+    options.env.push_back({"FT_PORT", "/dev/ttyUSB98"});
+    options.working_directory = tree_.Path("pc/DOCS");
+    ASSERT_TRUE(e2e::StartAtMainMenu(term, options));
+    std::string note = with_ft ? "Handheld: the adapter board on /dev/ttyUSB98"
+                               : "Handheld: FT not found: put ft on PATH or beside quorvel";
+    EXPECT_EQ(term.Text(1, 25, 80, 25), note + std::string(80 - note.size(), ' ')) << term.Dump();
+    term.Press(Key::kEsc);
+    EXPECT_EQ(term.WaitExit(), 0) << term.Dump();
+  }
+}
+
 // Nothing answers to FT: neither PATH nor quorvel's own folder has one.
 TEST_F(InstalledTest, WithoutAnyFtTheListingSaysWhereToPutIt) {
   std::filesystem::remove(tree_.Path("prefix/bin/ft"));

@@ -1,0 +1,69 @@
+#include "where.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "exit_codes.h"
+
+namespace handheld {
+
+namespace {
+
+constexpr std::string_view kCut = "...";
+
+// The home folder as ~ when path is in it.
+std::string WithTilde(const std::string& path, const std::string& home) {
+  if (home.empty() || home == "/") return path;
+  std::string base = home.back() == '/' ? home.substr(0, home.size() - 1) : home;
+  if (path == base) return "~";
+  if (path.starts_with(base + "/")) return "~" + path.substr(base.size());
+  return path;
+}
+
+// name cut in its middle to at most room characters, so that both its
+// start (the folder it is in) and its end (its own name) still show.
+std::string CutInMiddle(const std::string& name, std::size_t room) {
+  if (name.size() <= room) return name;
+  if (room <= kCut.size()) return name.substr(0, room);
+  std::size_t keep = room - kCut.size();
+  std::size_t head = keep / 2;
+  std::size_t tail = keep - head;
+  return name.substr(0, head) + std::string(kCut) + name.substr(name.size() - tail);
+}
+
+// before + name + after, the name cut to what the line leaves it.
+std::string Line(std::string_view before, const std::string& name, std::string_view after) {
+  std::size_t fixed = before.size() + after.size();
+  std::size_t room = kWhereWidth > fixed ? kWhereWidth - fixed : 0;
+  return std::string(before) + CutInMiddle(name, room) + std::string(after);
+}
+
+std::string GpioLines(const PortChoice& port) {
+  std::string lines;
+  for (unsigned line : port.lines) lines += (lines.empty() ? "" : ",") + std::to_string(line);
+  return lines;
+}
+
+}  // namespace
+
+std::string WhereLine(const Settings& settings, const std::string& home) {
+  const PortChoice& port = settings.port;
+  switch (port.kind) {
+    case PortKind::kSimulated:
+      return Line("simulated, in ", WithTilde(settings.store, home), "; FT_PORT names a real one");
+    case PortKind::kParallel: return Line("the parallel port ", port.device, "");
+    case PortKind::kGpio: return Line("the GPIO lines " + GpioLines(port) + " of ", port.device, "");
+    case PortKind::kSocket: return Line("a handheld on the socket ", port.device, "");
+    case PortKind::kAdapter: return Line("the adapter board on ", port.device, "");
+  }
+  return "";
+}
+
+int WhereCommand(const Settings& settings) {
+  const char* home = std::getenv("HOME");
+  std::string line = WhereLine(settings, home != nullptr ? home : "") + "\n";
+  std::fputs(line.c_str(), stdout);
+  return kExitOk;
+}
+
+}  // namespace handheld
