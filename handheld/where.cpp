@@ -16,8 +16,10 @@ std::string WithTilde(const std::string& path, const std::string& home) {
   if (home.empty() || home == "/") return path;
   std::string base = home.back() == '/' ? home.substr(0, home.size() - 1) : home;
   if (path == base) return "~";
-  if (path.starts_with(base + "/")) return "~" + path.substr(base.size());
-  return path;
+  if (!path.starts_with(base + "/")) return path;
+  std::string short_path = "~";
+  short_path += path.substr(base.size());
+  return short_path;
 }
 
 // name cut in its middle to at most room characters, so that both its
@@ -28,19 +30,28 @@ std::string CutInMiddle(const std::string& name, std::size_t room) {
   std::size_t keep = room - kCut.size();
   std::size_t head = keep / 2;
   std::size_t tail = keep - head;
-  return name.substr(0, head) + std::string(kCut) + name.substr(name.size() - tail);
+  std::string cut = name.substr(0, head);
+  cut += kCut;
+  cut += name.substr(name.size() - tail);
+  return cut;
 }
 
 // before + name + after, the name cut to what the line leaves it.
 std::string Line(std::string_view before, const std::string& name, std::string_view after) {
   std::size_t fixed = before.size() + after.size();
   std::size_t room = kWhereWidth > fixed ? kWhereWidth - fixed : 0;
-  return std::string(before) + CutInMiddle(name, room) + std::string(after);
+  std::string line(before);
+  line += CutInMiddle(name, room);
+  line += after;
+  return line;
 }
 
 std::string GpioLines(const PortChoice& port) {
   std::string lines;
-  for (unsigned line : port.lines) lines += (lines.empty() ? "" : ",") + std::to_string(line);
+  for (unsigned line : port.lines) {
+    if (!lines.empty()) lines += ',';
+    lines += std::to_string(line);
+  }
   return lines;
 }
 
@@ -52,7 +63,12 @@ std::string WhereLine(const Settings& settings, const std::string& home) {
     case PortKind::kSimulated:
       return Line("simulated, in ", WithTilde(settings.store, home), "; FT_PORT names a real one");
     case PortKind::kParallel: return Line("the parallel port ", port.device, "");
-    case PortKind::kGpio: return Line("the GPIO lines " + GpioLines(port) + " of ", port.device, "");
+    case PortKind::kGpio: {
+      std::string before = "the GPIO lines ";
+      before += GpioLines(port);
+      before += " of ";
+      return Line(before, port.device, "");
+    }
     case PortKind::kSocket: return Line("a handheld on the socket ", port.device, "");
     case PortKind::kAdapter: return Line("the adapter board on ", port.device, "");
   }

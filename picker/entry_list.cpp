@@ -97,7 +97,12 @@ int GatherListing(std::string_view mask, std::uint8_t attribute) {
 
 platform::String ListedOfFound() {
   if (FoundCount <= EntryCount) return "";
-  return " " + std::to_string(EntryCount) + " of " + std::to_string(FoundCount) + " ";
+  std::string text = " ";
+  text += std::to_string(EntryCount);
+  text += " of ";
+  text += std::to_string(FoundCount);
+  text += ' ';
+  return text;
 }
 
 std::uint16_t FirstFileItem() {

@@ -28,21 +28,19 @@ constexpr std::size_t kMostRead = 256;
 
 // The first executable "ft" in the folders of path, as a search of PATH
 // finds it; empty when none is.
-std::string FindFt(const std::string& path) {
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(':', start);
-    if (end == std::string::npos) end = path.size();
-    std::string folder = path.substr(start, end - start);
-    if (folder.empty()) folder = ".";
-    std::string candidate = folder + "/ft";
+std::string FindFt(std::string_view path) {
+  for (;;) {
+    std::size_t colon = path.find(':');
+    std::string_view folder = path.substr(0, colon);
+    std::string candidate(folder.empty() ? std::string_view(".") : folder);
+    candidate += "/ft";
     struct stat info {};
     if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }
-    start = end + 1;
+    if (colon == std::string_view::npos) return "";
+    path.remove_prefix(colon + 1);
   }
-  return "";
 }
 
 // What program --where writes on its standard output within the bound;
@@ -110,10 +108,11 @@ std::string AskWhere(const std::string& program) {
 std::string HandheldNoteFor(const char* comspec, const char* path, const std::string& folder) {
   if (comspec != nullptr && comspec[0] != '\0') return "";
   std::string ft = FindFt(platform::PathWithFolderLast(path, folder));
-  if (ft.empty()) return std::string(kPrefix) + std::string(transfer::kFtNotFound);
+  std::string note(kPrefix);
+  if (ft.empty()) return note += transfer::kFtNotFound;
   std::string line = AskWhere(ft);
   if (line.empty()) return "";
-  return std::string(kPrefix) + line;
+  return note += line;
 }
 
 std::string HandheldNote() {
