@@ -69,6 +69,8 @@ class ReceiveTest : public ::testing::Test {
     std::string script =
         "#!/bin/sh\n"
         "dir='" + dir + "'\n"
+        // quorvel's question at start-up is no transfer: it is not logged.
+        "if [ \"$1\" = --where ]; then exec '" + e2e::BuildDir() + "/ft' --where; fi\n"
         "printf '%s\\n' \"$*\" >> \"$dir/calls.log\"\n"
         "if [ \"$2\" = /L ] && [ -f \"$dir/listing.txt\" ]; then cat \"$dir/listing.txt\"; exit 0; fi\n"
         "if [ \"$1\" = /R ] && [ -e \"$dir/hold-$2\" ]; then\n"

@@ -38,6 +38,8 @@ class RunsTest : public ::testing::Test {
     std::string script =
         "#!/bin/sh\n"
         "dir='" + dir + "'\n"
+        // quorvel's question at start-up is no transfer: it is not logged.
+        "if [ \"$1\" = --where ]; then exec '" + e2e::BuildDir() + "/ft' --where; fi\n"
         "printf '%s\\n' \"$*\" >> \"$dir/calls.log\"\n"
         "if [ \"$1\" = /R ]; then\n"
         "  while [ -e \"$dir/hold-$2\" ]; do sleep 0.02; done\n"

@@ -41,6 +41,8 @@ class TransmitTest : public ::testing::Test {
     std::string script =
         "#!/bin/sh\n"
         "dir='" + dir + "'\n"
+        // quorvel's question at start-up is no transfer: it is not logged.
+        "if [ \"$1\" = --where ]; then exec '" + e2e::BuildDir() + "/ft' --where; fi\n"
         "printf '%s\\n' \"$*\" >> \"$dir/calls.log\"\n"
         "name=${2##*\\\\}\n"
         "if [ \"$1\" = /T ] && [ -e \"$dir/hold-$name\" ]; then\n"
