@@ -101,8 +101,7 @@ PtyChild::~PtyChild() {
 }
 
 void PtyChild::CloseMaster() {
-  if (master_fd_ >= 0) close(master_fd_);
-  master_fd_ = -1;
+  master_.Close();
 }
 
 void PtyChild::SignalGroup(int number) {
@@ -116,6 +115,8 @@ int PtyChild::Start(const std::string& path, const std::vector<std::string>& arg
 
   int error_pipe[2];
   if (pipe2(error_pipe, O_CLOEXEC) != 0) return 8;
+  OwnedFd error_read(error_pipe[0]);
+  OwnedFd error_write(error_pipe[1]);
 
   winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -130,22 +131,19 @@ int PtyChild::Start(const std::string& path, const std::vector<std::string>& arg
   pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid == 0) ExecChild(path.c_str(), argv_pointers.data(), env_pointers.data(), error_pipe[1]);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
-  close(error_pipe[1]);
-  if (pid < 0) {
-    close(error_pipe[0]);
-    return 8;
-  }
+  error_write.Close();
+  if (pid < 0) return 8;
   pid_ = pid;
-  master_fd_ = master;
-  fcntl(master_fd_, F_SETFD, FD_CLOEXEC);
+  master_ = OwnedFd(master);
+  fcntl(master_.fd(), F_SETFD, FD_CLOEXEC);
 
   // The pipe closes at a successful exec; otherwise it brings the error.
   int error = 0;
   ssize_t got;
   do {
-    got = read(error_pipe[0], &error, sizeof error);
+    got = read(error_read.fd(), &error, sizeof error);
   } while (got < 0 && errno == EINTR);
-  close(error_pipe[0]);
+  error_read.Close();
   if (got == static_cast<ssize_t>(sizeof error)) {
     CloseMaster();
     Reap(true);

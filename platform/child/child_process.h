@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "owned_fd.h"
+
 namespace platform {
 
 class PtyChild {
@@ -27,7 +29,7 @@ class PtyChild {
   int Start(const std::string& path, const std::vector<std::string>& argv,
             const std::vector<std::string>& env, int columns, int rows);
 
-  int MasterFd() const { return master_fd_; }
+  int MasterFd() const { return master_.fd(); }
   // Sends signal number to the child's process group (the child leads it,
   // and what it starts stays in it); nothing once the child is reaped.
   void SignalGroup(int number);
@@ -41,7 +43,7 @@ class PtyChild {
 
  private:
   pid_t pid_ = -1;
-  int master_fd_ = -1;
+  OwnedFd master_;
   int exit_code_ = 0;
 };
 

@@ -14,14 +14,16 @@ constexpr std::size_t kRingBytes = 1 << 20;
 }  // namespace
 
 PtyReader::PtyReader(int master_fd) : master_fd_(master_fd), ring_(kRingBytes) {
-  if (pipe2(wake_fds_, O_CLOEXEC) != 0) wake_fds_[0] = wake_fds_[1] = -1;
+  int wake_fds[2];
+  if (pipe2(wake_fds, O_CLOEXEC) == 0) {
+    wake_read_ = OwnedFd(wake_fds[0]);
+    wake_write_ = OwnedFd(wake_fds[1]);
+  }
   thread_ = std::thread([this] { Run(); });
 }
 
 PtyReader::~PtyReader() {
   Stop();
-  if (wake_fds_[0] >= 0) close(wake_fds_[0]);
-  if (wake_fds_[1] >= 0) close(wake_fds_[1]);
 }
 
 void PtyReader::Stop() {
@@ -30,9 +32,9 @@ void PtyReader::Stop() {
     stopping_ = true;
   }
   space_ready_.notify_all();
-  if (wake_fds_[1] >= 0) {
+  if (wake_write_.valid()) {
     char byte = 0;
-    ssize_t ignored = write(wake_fds_[1], &byte, 1);
+    ssize_t ignored = write(wake_write_.fd(), &byte, 1);
     (void)ignored;
   }
   if (thread_.joinable()) thread_.join();
@@ -48,10 +50,10 @@ void PtyReader::Run() {
       offset = static_cast<std::size_t>(written_ % ring_.size());
       room = std::min(ring_.size() - offset, ring_.size() - static_cast<std::size_t>(written_ - taken_));
     }
-    pollfd fds[2] = {{master_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
-    int ready = poll(fds, wake_fds_[0] >= 0 ? 2 : 1, -1);
+    pollfd fds[2] = {{master_fd_, POLLIN, 0}, {wake_read_.fd(), POLLIN, 0}};
+    int ready = poll(fds, wake_read_.valid() ? 2 : 1, -1);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0 || (wake_fds_[0] >= 0 && fds[1].revents != 0)) return;
+    if (ready < 0 || (wake_read_.valid() && fds[1].revents != 0)) return;
     // Only the free part of the ring is written here; the main flow reads
     // the filled part, so neither needs the lock while bytes move.
     ssize_t got = read(master_fd_, ring_.data() + offset, room);

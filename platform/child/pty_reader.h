@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "owned_fd.h"
+
 namespace platform {
 
 class PtyReader {
@@ -35,7 +37,9 @@ class PtyReader {
   void Run();
 
   int master_fd_;
-  int wake_fds_[2] = {-1, -1};
+  // Written to wake the reader from its wait on the pty.
+  OwnedFd wake_read_;
+  OwnedFd wake_write_;
   std::vector<std::uint8_t> ring_;
   std::mutex mutex_;
   std::condition_variable data_ready_;
