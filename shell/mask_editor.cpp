@@ -2,6 +2,7 @@
 #include "std_output.h"
 #include "windows.h"
 #include "main_menu.h"
+#include "keys_help.h"
 #include "program_state.h"
 
 namespace shell {
@@ -26,7 +27,7 @@ void EditDirectoryMask() {
   // offers its first 64 characters, and Esc keeps the whole mask.
   platform::ShortString<kFieldWidth> text = state::DirectoryMask;
   bool escaped = false;
-  platform::EditLine("Mask : ", 17, 3, kFieldWidth, "", 0, escaped, text);
+  platform::EditLine("Mask : ", 17, 3, kFieldWidth, "", state::kMaskEditor, escaped, text);
   if (!escaped) state::DirectoryMask = state::MaskAsEntered(text.View());
 
   platform::RemoveTopWindow();

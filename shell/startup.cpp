@@ -4,6 +4,8 @@
 #include "video.h"
 #include "windows.h"
 #include "handheld_note.h"
+#include "help_hook.h"
+#include "keys_help.h"
 #include "main_menu.h"
 #include "menu_note.h"
 #include "program_state.h"
@@ -19,6 +21,8 @@ void StartUp() {
   state::QuitRequested = false;
   state::DirectoryMask = "*.*";
   SetMenuNote(HandheldNote());
+  platform::HelpHandler = state::ShowKeysHelp;
+  platform::PickHelpTopic = state::kMenusAndLists;
 }
 
 void ShutDown() {

@@ -4,6 +4,8 @@
 #include "path_ops.h"
 #include "std_output.h"
 #include "word_wrap.h"
+#include "help_hook.h"
+#include "keys_help.h"
 #include "windows.h"
 #include "program_state.h"
 #include "ft_commands.h"
@@ -50,8 +52,11 @@ String PickerMessage(std::uint16_t result) {
 // once, without the user doing anything.
 String CollectNames() {
   for (;;) {
+    // F1 in the picker shows the picker's keys, elsewhere the lists'.
+    platform::PickHelpTopic = state::kFilePicker;
     std::uint16_t result = picker::PickFile(StartMask, kAllEntries, 1, 1, 25, 1, kPickerColours,
                                             PickedName, PickedItem);
+    platform::PickHelpTopic = state::kMenusAndLists;
     if (result != picker::kPickedOrLeft) return PickerMessage(result);
     if (PickedName.Empty()) return "";
     if (!InTransferList(PickedName)) {

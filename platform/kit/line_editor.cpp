@@ -1,5 +1,6 @@
 #include "line_editor.h"
 
+#include "help_hook.h"
 #include <algorithm>
 
 #include "console.h"
@@ -48,7 +49,7 @@ EditEnd ExtendedKey(EditField& field, std::uint16_t code) {
     case key::kIns: field.insert = !field.insert; break;
     case key::kPgUp:
     case key::kPgDn: return EditEnd::kAccept;
-    default: break;  // F1 among them: no help is installed
+    default: break;
   }
   return EditEnd::kNone;
 }
@@ -109,7 +110,7 @@ EditEnd ApplyKey(EditField& field, std::uint16_t code, char& pending) {
 // (any character in every position) is known; a prompt or field that does
 // not start on the screen cannot be edited and ends at once as escaped.
 void EditLine(std::string_view prompt, int row, int column, int width, std::string_view /*picture*/,
-              std::uint16_t /*help_index*/, bool& escaped, String& text) {
+              std::uint16_t help_index, bool& escaped, String& text) {
   escaped = true;
   int field_column = column + static_cast<int>(prompt.size());
   width = std::min({width, static_cast<int>(String::kMaxLength), kScreenColumns - field_column + 1});
@@ -126,7 +127,12 @@ void EditLine(std::string_view prompt, int row, int column, int width, std::stri
     PutText(row, field_column, field.cells, kFieldAttr);
     SetCursor(static_cast<std::uint8_t>(row - 1),
               static_cast<std::uint8_t>(field_column - 1 + field.cursor));
-    end = ApplyKey(field, ReadKey(), pending);
+    std::uint16_t code = ReadKey();
+    if ((code & 0xFF00) == key::kF1 && (KeyChar(code) == 0x00 || KeyChar(code) == 0xE0) && pending == 0) {
+      ShowHelp(help_index);
+      continue;
+    }
+    end = ApplyKey(field, code, pending);
   }
 
   escaped = end == EditEnd::kEscape;

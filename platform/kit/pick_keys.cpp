@@ -40,7 +40,8 @@ PickKey DecodePickKey(std::uint16_t code, bool& ctrl_q_pending, std::uint8_t& ty
       case key::kPgDn: return PickKey::kPageDown;
       case key::kHome: return PickKey::kHome;
       case key::kEnd: return PickKey::kEnd;
-      default: return PickKey::kNone;  // F1 among them: no help is installed
+      case key::kF1: return PickKey::kHelp;
+      default: return PickKey::kNone;
     }
   }
   std::uint8_t ch = KeyChar(code);

@@ -7,7 +7,7 @@
 namespace platform {
 
 enum class PickKey : std::uint8_t {
-  kNone,  // nothing to do (an unknown key, F1 without help, the first half of Ctrl-Q)
+  kNone,  // nothing to do (an unknown key, the first half of Ctrl-Q)
   kUp,
   kDown,
   kLeft,
@@ -19,6 +19,7 @@ enum class PickKey : std::uint8_t {
   kSelect,
   kEscape,
   kCharacter,  // a typed character 20h to 7Eh, for the type-ahead search
+  kHelp,       // F1: the place's keys (help_hook.h)
 };
 
 // Decodes one key. ctrl_q_pending carries the two-key forms Ctrl-Q R (Home)

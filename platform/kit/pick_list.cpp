@@ -1,5 +1,6 @@
 #include "pick_list.h"
 
+#include "help_hook.h"
 #include <algorithm>
 
 #include "console.h"
@@ -53,6 +54,11 @@ PickKey Step(PickView& view, const InputEvent& event, bool& ctrl_q_pending) {
   }
   // Any other key ends the search: the next character starts a new prefix.
   view.prefix = "";
+  if (key == PickKey::kHelp) {
+    // Its window comes and goes over the pick's, which is then current again.
+    ShowHelp(PickHelpTopic);
+    return PickKey::kNone;
+  }
   if (key != PickKey::kSelect && key != PickKey::kEscape) ApplyMove(view, key);
   return key;
 }
