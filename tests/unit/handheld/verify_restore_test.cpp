@@ -83,6 +83,15 @@ void Append(const std::string& path, const std::string& text) {
   out << text;
 }
 
+// One byte of the file changed, its size the same.
+void FlipFirstByte(const std::string& path) {
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  char first = 0;
+  file.get(first);
+  file.seekp(0);
+  file.put(static_cast<char>(first ^ 1));
+}
+
 memory_handheld::Store Handheld() {
   memory_handheld::Store store;
   store.listings["C:\\*.*"] = {"SAME.TXT", "BYTES.TXT", "DATE.TXT", "SIZE.TXT", "GONE.TXT", "DAMAGED.TXT", "LEFT.TXT"};
@@ -142,7 +151,7 @@ TEST(RestoreTest, ADamagedFileAndAPathOutOfTheSetAreRefusedAndTheRestSent) {
   memory_handheld::Store store = Handheld();
   store.files["C:\\LEFT.TXT"] = {"left"};
   std::string set = BackUp(store, pc.AddFolder("sets"));
-  Append(set + "/C/DAMAGED.TXT", "x");
+  FlipFirstByte(set + "/C/DAMAGED.TXT");
   // A manifest that leads out of its set, by its path and by a link in the layout.
   fs::remove(set + "/C/SAME.TXT");
   fs::create_symlink(pc.Path("outside/SECRET.TXT"), set + "/C/SAME.TXT");
