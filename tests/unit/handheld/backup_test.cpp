@@ -2,6 +2,7 @@
 // memory whose listings are the test's (overlapping patterns, a file that
 // is listed but not there, names no handheld should list), and the real ft
 // over the simulated handheld and the simulated adapter board.
+// Test label: threaded
 
 #include <gtest/gtest.h>
 

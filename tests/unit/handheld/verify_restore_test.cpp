@@ -3,6 +3,7 @@
 // damaged on the PC, a manifest that leads out of its set, a folder the
 // handheld lacks; and the real ft giving a set back to an emptied
 // simulated handheld over the simulated adapter board.
+// Test label: threaded
 
 #include <gtest/gtest.h>
 
@@ -227,11 +228,15 @@ TEST(RestoreTest, FtGivesASetBackToAnEmptiedHandheldOverTheSimulatedBoard) {
   EXPECT_EQ(root.ReadFile("store/NOTES/TODO.TXT"), std::string("\x00\x1A\xFF", 3));
   struct stat info {};
   ASSERT_EQ(stat(root.Path("store/NOTES/TODO.TXT").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mtime, handheld::HostTimeOf(handheld::StampOf(info.st_mtime)).tv_sec);
   std::tm local {};
   localtime_r(&info.st_mtime, &local);
-  EXPECT_EQ(local.tm_year + 1900, 2026);
-  EXPECT_EQ(local.tm_hour, 18);
+  EXPECT_EQ((std::vector<int>{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min}),
+            (std::vector<int>{2026, 12, 24, 18, 0}));
+  ASSERT_EQ(stat(root.Path("store/README.TXT").c_str(), &info), 0);
+  localtime_r(&info.st_mtime, &local);
+  EXPECT_EQ((std::vector<int>{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                              local.tm_sec}),
+            (std::vector<int>{2020, 5, 6, 7, 8, 10}));
   ft_child::Outcome verify = ft_child::Run({"--verify", set}, root.Root(), over_board);
   EXPECT_EQ(verify.exit_code, 0) << verify.out << verify.err;
   EXPECT_NE(verify.out.find(": 2 files: 2 the same\r\n"), std::string::npos) << verify.out;
