@@ -28,6 +28,7 @@ struct BackupRun {
   std::string set;
   backup::Manifest manifest;
   std::vector<Listed> files;
+  std::size_t files_tried = 0;
   std::size_t files_done = 0;
   std::uint64_t bytes_done = 0;
   int first_failure = kExitOk;
@@ -98,6 +99,7 @@ std::string Totals(const BackupRun& run) {
 }
 
 void FetchIntoSet(BackupRun& run, const Listed& file) {
+  ++run.files_tried;
   if (run.link_failed) {
     Absent(run, file.shown, "not tried: the link failed before");
     return;
@@ -109,7 +111,8 @@ void FetchIntoSet(BackupRun& run, const Listed& file) {
     Fail(run, kExitFailed);
     return;
   }
-  Progress progress = StartProgress("Backing up " + file.shown);
+  Progress progress = StartProgress("Backing up " + file.shown + ", file " + std::to_string(run.files_tried) +
+                                    " of " + std::to_string(run.files.size()) + ",");
   backup::SetFileTarget target(folder, backup::Utf8OfDos(file.path.name));
   BeginExchange(run.handheld.record, "FT /R " + backup::DosPathText(file.path), file.shown);
   protocol::Result result =
