@@ -5,8 +5,10 @@
 
 #include "backup_names.h"
 #include "exit_codes.h"
+#include "last_files.h"
 #include "manifest.h"
 #include "progress.h"
+#include "safe_write.h"
 #include "set_fetch.h"
 #include "set_folder.h"
 #include "set_words.h"
@@ -41,6 +43,29 @@ void Fail(BackupRun& run, int code) {
 
 void Absent(BackupRun& run, std::string path, std::string reason) {
   run.manifest.absent.push_back({std::move(path), std::move(reason)});
+}
+
+std::string Now() { return backup::LocalTimeText(std::time(nullptr), "%Y-%m-%d %H:%M:%S"); }
+
+// The manifest and the sums as they would stand if an ending signal came
+// now: what has arrived, the file in flight (the listing, before there are
+// files) interrupted, and the rest not tried; written by the signal's
+// handler (last_files.h) before ft ends.
+void PrepareStop(const BackupRun& run, const std::vector<backup::BackupPattern>* listing) {
+  backup::Manifest stopped = run.manifest;
+  stopped.ended = Now();
+  stopped.complete = false;
+  if (listing) {
+    for (const backup::BackupPattern& pattern : *listing) {
+      stopped.absent.push_back({backup::Utf8OfDos(pattern.Text()), "not listed: the backup was stopped"});
+    }
+  }
+  for (std::size_t i = run.files_tried; i < run.files.size(); ++i) {
+    bool in_flight = i == run.files_tried;
+    stopped.absent.push_back({run.files[i].shown, in_flight ? "interrupted" : "not tried: the backup was stopped"});
+  }
+  SetLastFiles(run.set, {{backup::kManifestName, backup::ManifestText(stopped)},
+                         {backup::kSumsName, backup::SumsText(stopped)}});
 }
 
 // A listed name becomes a file of the set only when it is a plain DOS name,
@@ -99,11 +124,13 @@ std::string Totals(const BackupRun& run) {
 }
 
 void FetchIntoSet(BackupRun& run, const Listed& file) {
-  ++run.files_tried;
   if (run.link_failed) {
+    ++run.files_tried;
     Absent(run, file.shown, "not tried: the link failed before");
     return;
   }
+  PrepareStop(run, nullptr);
+  ++run.files_tried;
   std::string folder, error;
   if (!backup::MakeLayoutFolders(run.set, file.path, folder, error)) {
     ReportFailure(file.shown + " not backed up: " + error);
@@ -162,13 +189,18 @@ int BackupHandheld(Handheld& handheld, const Settings& settings, const std::stri
   run.manifest.port = settings.port.text;
   for (const backup::BackupPattern& pattern : patterns) run.manifest.patterns.push_back(backup::Utf8OfDos(pattern.Text()));
   run.manifest.started = backup::LocalTimeText(started, "%Y-%m-%d %H:%M:%S");
+  // From here an ending signal leaves the set with its manifest as it stands.
+  GuardEndingSignals();
+  PrepareStop(run, &patterns);
 
   ListPatterns(run, patterns);
   for (const Listed& file : run.files) FetchIntoSet(run, file);
 
-  run.manifest.ended = backup::LocalTimeText(std::time(nullptr), "%Y-%m-%d %H:%M:%S");
+  run.manifest.ended = Now();
   run.manifest.complete = run.manifest.absent.empty();
-  if (!backup::WriteManifest(run.set, run.manifest, error)) {
+  bool written = backup::WriteManifest(run.set, run.manifest, error);
+  ClearLastFiles();
+  if (!written) {
     ReportFailure("The set " + run.set + " has no manifest: " + error);
     return kExitFailed;
   }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "last_files.h"
 #include "stop_line.h"
 
 namespace handheld {
@@ -32,6 +33,7 @@ volatile sig_atomic_t g_has_temporary = 0;
 
 void RemoveTemporaryAndExit(int sig) {
   if (g_has_temporary) unlinkat(g_folder_fd, g_temporary, 0);
+  WriteLastFiles();
   if (sig == SIGINT || sig == SIGTERM) SayStopLine();
   signal(sig, SIG_DFL);
   raise(sig);
