@@ -153,6 +153,7 @@ Opened OpenSocket(const Settings& settings, WaitWatcher* watcher) {
   ConnectFailure failure = ConnectFailure::kNone;
   int fd = ConnectUnixSocket(choice.device, settings.timeout, SystemClock(), failure, error, watcher);
   if (failure == ConnectFailure::kNoRoom) return Failure(kExitNotResponding, "handheld not responding: " + error);
+  if (failure == ConnectFailure::kServedByOther) return Failure(kExitPortUnavailable, error);
   if (failure == ConnectFailure::kOtherUser) {
     return Failure(kExitPortUnavailable, "cannot connect to " + choice.text + ": " + error);
   }

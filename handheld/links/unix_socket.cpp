@@ -45,12 +45,16 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string UserName(uid_t uid) {
+  const passwd* user = getpwuid(uid);
+  return user != nullptr ? user->pw_name : "uid " + std::to_string(uid);
+}
+
 // Who owns the socket at path when that is not us; empty otherwise.
 std::string OtherOwner(const std::string& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid == geteuid()) return "";
-  const passwd* owner = getpwuid(info.st_uid);
-  return owner != nullptr ? owner->pw_name : "uid " + std::to_string(info.st_uid);
+  return UserName(info.st_uid);
 }
 
 // A new socket bound to address and listening, or -1 with error. Its mode
@@ -144,6 +148,17 @@ int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout
     return -1;
   }
   wait_over(true);
+  // Who serves, as the kernel saw it when the server listened.
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  bool asked = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
+  if (!asked || peer.uid != geteuid()) {
+    close(fd);
+    failure = ConnectFailure::kServedByOther;
+    error = "the handheld at " + path + " is served by another user (" +
+            (asked ? UserName(peer.uid) : std::string("unknown")) + "): not used";
+    return -1;
+  }
   if (!MakeBlocking(fd)) {
     error = std::strerror(errno);
     close(fd);

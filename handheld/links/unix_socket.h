@@ -19,12 +19,15 @@ enum class ConnectFailure {
   kNoHandheld,  // no socket there, or nobody listens on it: see error
   kNoRoom,      // its queue stayed full for the whole timeout
   kOtherUser,   // the socket belongs to another user, who gives us no access
+  kServedByOther,  // connected, but another user serves on it: not used
 };
 
 // Connects to the socket at path without ever blocking: while its queue is
 // full the connection is tried again every 50 ms, until timeout has gone
-// by on clock; watcher (when there is one) is told of that wait. On
-// failure -1, with the failure and error saying why.
+// by on clock; watcher (when there is one) is told of that wait. A socket
+// that another user serves on (a name planted in a shared folder) is never
+// used: the files would go to that user. On failure -1, with the failure
+// and error saying why.
 int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, Clock& clock,
                       ConnectFailure& failure, std::string& error, WaitWatcher* watcher = nullptr);
 

@@ -31,6 +31,8 @@ void ProbeSocket(const std::string& path, Clock& clock, std::chrono::microsecond
   if (fd < 0) {
     if (failure == ConnectFailure::kNoRoom) {
       AddStep(report, "connect", Finding::kNoHandheld, error);
+    } else if (failure == ConnectFailure::kServedByOther) {
+      AddStep(report, "connect", Finding::kPortUnusable, error);
     } else if (failure == ConnectFailure::kOtherUser) {
       AddStep(report, "connect", Finding::kPortUnusable, "cannot connect (" + error + ")");
     } else {
