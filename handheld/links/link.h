@@ -50,6 +50,10 @@ class Link {
   virtual LinkStatus SendBlock(std::span<const std::uint8_t> block) = 0;
   // A block longer than max_length is a transmission error.
   virtual LinkStatus ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) = 0;
+  // The handheld's side says when it waits on the PC's user (for the next
+  // request, or for the answer to a question) and when on the PC alone:
+  // a link with a longer patience for the user keeps it to those waits.
+  virtual void SetPatient(bool) {}
 };
 
 }  // namespace handheld

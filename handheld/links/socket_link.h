@@ -16,9 +16,10 @@ namespace handheld {
 class SocketChannel : public ByteChannel {
  public:
   // Takes over fd (closed with the channel). patience: how long the far end
-  // may take to begin a block once it has sent anything at all (a user who
-  // answers a question between blocks); before its first byte, and inside a
-  // block, the timeout holds.
+  // may take to begin a block while the channel is told that it waits on the
+  // far end's user (SetPatient), once the far end has sent anything at all;
+  // before its first byte, inside a block and in every other wait, the
+  // timeout holds.
   SocketChannel(int fd, Clock& clock, std::chrono::microseconds timeout,
                 std::chrono::microseconds patience = std::chrono::microseconds(0))
       : fd_(fd), clock_(clock), timeout_(timeout), patience_(patience) {}
@@ -30,9 +31,12 @@ class SocketChannel : public ByteChannel {
   LinkStatus ReceiveByte(std::uint8_t& byte, std::chrono::microseconds first_wait) override;
   std::chrono::microseconds Timeout() const override { return timeout_; }
   std::chrono::microseconds BlockStartTimeout() const override {
-    return heard_ && patience_ > timeout_ ? patience_ : timeout_;
+    return patient_ && heard_ && patience_ > timeout_ ? patience_ : timeout_;
   }
   LinkStatus Flush() override;
+  // Whether the next block start may take the patience (between requests,
+  // and while the far end asks its user a question).
+  void SetPatient(bool patient) { patient_ = patient; }
 
  private:
   int fd_;
@@ -40,6 +44,7 @@ class SocketChannel : public ByteChannel {
   std::chrono::microseconds timeout_;
   std::chrono::microseconds patience_;
   bool heard_ = false;  // a byte has come from the far end
+  bool patient_ = true;
   std::vector<std::uint8_t> outgoing_;
   std::vector<std::uint8_t> incoming_;
   std::size_t next_ = 0;
@@ -55,6 +60,7 @@ class SocketLink : public Link {
   LinkStatus ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) override {
     return link_.ReceiveBlock(block, max_length);
   }
+  void SetPatient(bool patient) override { channel_.SetPatient(patient); }
   ByteChannel& channel() { return channel_; }
 
  private:

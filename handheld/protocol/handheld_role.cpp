@@ -43,7 +43,11 @@ LinkStatus ServeSend(Link& link, Storage& storage, const Request& request) {
   if (!status.ok()) return status;
   Block block;
   if (exists) {
-    if (!(status = link.ReceiveBlock(block, kBufferSize)).ok()) return status;
+    // The PC asks its user whether to overwrite.
+    link.SetPatient(true);
+    status = link.ReceiveBlock(block, kBufferSize);
+    link.SetPatient(false);
+    if (!status.ok()) return status;
     if (block != kOverwriteBlock) return LinkOk();  // the PC keeps its file
   }
 
@@ -72,7 +76,11 @@ LinkStatus ServeSend(Link& link, Storage& storage, const Request& request) {
 
 LinkStatus ServeRequest(Link& link, Storage& storage) {
   Block block;
+  // Between requests the PC may wait on its user; inside one it answers at
+  // once.
+  link.SetPatient(true);
   LinkStatus status = link.ReceiveBlock(block, kBufferSize);
+  link.SetPatient(false);
   if (!status.ok()) return status;
   auto request = DecodeRequest(block);
   if (!request) return LinkOk();

@@ -42,6 +42,8 @@ class Storage {
 
 // Serves one request. A block that is no request is passed over (the
 // status is ok); a failure of the link ends the exchange with its status.
+// The link is patient (Link::SetPatient) only for the request's first block
+// and for the answer to the overwrite question.
 LinkStatus ServeRequest(Link& link, Storage& storage);
 
 }  // namespace handheld::protocol

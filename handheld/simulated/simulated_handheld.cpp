@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "socket_link.h"
+#include "socket_removal.h"
 #include "unix_socket.h"
 
 namespace handheld::simulated {
@@ -30,6 +31,7 @@ bool ServeUnixSocket(const std::string& path, const std::string& store, std::opt
                      std::chrono::microseconds timeout, std::string& error) {
   int listener = ListenUnixSocket(path, error);
   if (listener < 0) return false;
+  RemoveSocketOnSignal(path);
   StoreDrive drive(store, limit);
   while (true) {
     int connection = AcceptOwnersConnection(listener, error);
@@ -38,7 +40,8 @@ bool ServeUnixSocket(const std::string& path, const std::string& store, std::opt
       return false;
     }
     SocketLink link(connection, SystemClock(), timeout, kHandheldPatience);
-    // A PC that stopped answering is let go, so that the next one is served.
+    // A PC that stopped answering, or takes nothing of what it is sent, is
+    // let go, so that the next one is served.
     LinkError ended = LinkError::kNone;
     while (ended != LinkError::kPortClosed && ended != LinkError::kNotResponding) {
       ended = protocol::ServeRequest(link, drive).error;

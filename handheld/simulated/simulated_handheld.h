@@ -46,8 +46,11 @@ class InProcessHandheld {
 // Listens at path and serves one connection after another, until a signal
 // ends the process; it comes back only when it cannot go on, with error
 // saying why. A connection that sends nothing for timeout before its first
-// request, or stops inside a block, is closed and the next one taken; only
-// between blocks does a PC have kHandheldPatience.
+// request, stops inside a request, or takes none of the bytes sent to it for
+// timeout, is closed and the next one taken; only between requests (and
+// while its user answers the overwrite question) does a PC have
+// kHandheldPatience. The socket's name goes when a SIGTERM or SIGINT ends
+// the process.
 bool ServeUnixSocket(const std::string& path, const std::string& store, std::optional<std::uint64_t> limit,
                      std::chrono::microseconds timeout, std::string& error);
 
