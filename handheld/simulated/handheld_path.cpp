@@ -17,7 +17,7 @@ bool IsValidPattern(const std::string& pattern) {
 }
 
 constexpr std::string_view kDeviceNames[] = {"CON",  "NUL",  "AUX",  "PRN",  "COM1", "COM2",
-                                             "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+                                             "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
 
 }  // namespace
 

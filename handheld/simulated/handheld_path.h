@@ -3,7 +3,7 @@
 // ("C:\NOTES\TODO.TXT"): folders and a name, each a DOS name. Nothing that
 // could lead out of the store passes: another drive, ".", "..", a slash, an
 // empty part, a name that is no 8.3 name; nor a file name that DOS keeps
-// for a device (CON, NUL, AUX, PRN, COM1-4, LPT1-3, with any extension).
+// for a device (CON, NUL, AUX, PRN, COM1-4, LPT1-3, CLOCK$, with any extension).
 
 #include <string>
 #include <string_view>

@@ -91,8 +91,11 @@ std::vector<std::string> StoreDrive::List(std::string_view pattern) {
   if (dos::MatchOnDrive(drive_, directory, path.name, entries) != 0) return names;
   for (const dos::NameEntry& entry : entries) {
     struct stat info {};
-    if (entry.host_name.starts_with('.') || IsDeviceName(entry.dos_name) ||
-        !IsPlainFile(directory.host_folder + "/" + entry.host_name, info)) {
+    // A file the handheld cannot read is none of its files: the protocol
+    // has no answer for a fetch that may not be read.
+    const std::string file = directory.host_folder + "/" + entry.host_name;
+    if (entry.host_name.starts_with('.') || IsDeviceName(entry.dos_name) || !IsPlainFile(file, info) ||
+        access(file.c_str(), R_OK) != 0) {
       continue;
     }
     names.push_back(entry.dos_name);
