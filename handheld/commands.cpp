@@ -10,6 +10,7 @@
 #include "dos_stamp.h"
 #include "exit_codes.h"
 #include "handheld_names.h"
+#include "listing_text.h"
 #include "overwrite_question.h"
 #include "pc_files.h"
 #include "pc_role.h"
@@ -166,9 +167,10 @@ int WriteListing(Handheld& handheld, const Settings& settings, const std::string
   // one with a line break in it would split into lines that look like other
   // names, one with a folder of its own would fetch another file.
   std::size_t listed = 0;
+  const bool utf8_terminal = IsUtf8Terminal(STDOUT_FILENO);
   for (const std::string& name : names) {
     if (!ListableName(name) || !FetchableName(prefix + name)) continue;
-    text += prefix + name + "\r\n";
+    text += prefix + ShownName(name, utf8_terminal) + "\r\n";
     ++listed;
   }
   text += std::to_string(listed) + " file(s)\r\n";

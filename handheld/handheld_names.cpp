@@ -26,7 +26,7 @@ bool FetchableName(std::string_view name) {
   std::string_view folder, last;
   if (!SplitHandheldName(name, folder, last)) return false;
   for (char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20) return false;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
   }
   std::string local = LocalName(name);
   return !local.empty() && local != "." && local != "..";

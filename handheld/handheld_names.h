@@ -19,7 +19,7 @@ bool SplitHandheldName(std::string_view name, std::string_view& folder, std::str
 std::string LocalName(std::string_view name);
 
 // The names FT /R takes: no '/', a last part that is a name, and no control
-// character anywhere.
+// character anywhere (bytes below 20h, and DEL, 7Fh).
 bool FetchableName(std::string_view name);
 
 // The names a listing shows, as the handheld gave them for the listed

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -76,7 +80,7 @@ TEST(OddHandheld, ListedNamesAreOnlyThoseFtRFetchesUnderThatVeryName) {
   // its last part (A/B\C.TXT as C.TXT). Code page 437 bytes stay as they are.
   Bytes request = handheld::protocol::EncodeListRequest("C:\\*.*");
   Bytes answer = handheld::protocol::EncodeListAnswer({"GOOD.TXT", "BAD\x18.TXT", "TWO\r\nLINES.TXT", "", ".", "..",
-                                                       "A/B", "SUB\\OK.TXT", "A/B\\C.TXT", "D:E.TXT", "\x8E\x99.TXT"},
+                                                       "A/B", "SUB\\OK.TXT", "A/B\\C.TXT", "D:E.TXT", "\x8E\x99.TXT", "DEL\x7F.TXT"},
                                                       0x7000);
   Bytes far_side = Takes(request);
   Bytes gives = Gives(answer);
@@ -93,6 +97,55 @@ TEST(OddHandheld, ListedNamesAreOnlyThoseFtRFetchesUnderThatVeryName) {
                        0x2e, 0x44, 0x4f, 0x01, 0x54, 0x4f, 0x54, 0x44, 0x4d, 0x45, 0x2e, 0x54, 0x00, 0x00, 0x53};
   ASSERT_EQ(List(found, listing), handheld::kExitOk);
   EXPECT_EQ(listing, kHeading + "0 file(s)\r\n");
+}
+
+// FT *.* /L with its standard output on a terminal in the locale given (as
+// LC_ALL): the bytes the terminal gets.
+std::string ListOnTerminal(const Bytes& far_side, const char* locale) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no terminal";
+  termios modes{};
+  tcgetattr(slave, &modes);
+  cfmakeraw(&modes);
+  tcsetattr(slave, TCSANOW, &modes);
+  const char* kept_locale = std::getenv("LC_ALL");
+  std::string kept = kept_locale != nullptr ? kept_locale : "";
+  setenv("LC_ALL", locale, 1);
+  std::fflush(stdout);
+  int kept_stdout = dup(STDOUT_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  ScriptedHandheld channel(far_side);
+  handheld::ByteLink link(channel, handheld::SystemClock(), handheld::BlockPauses{});
+  handheld::Handheld far_end{link, false, "a scripted handheld"};
+  int code = handheld::WriteListing(far_end, handheld::Settings{}, "*.*");
+  std::fflush(stdout);
+  dup2(kept_stdout, STDOUT_FILENO);
+  close(kept_stdout);
+  close(slave);
+  if (kept_locale != nullptr) {
+    setenv("LC_ALL", kept.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  std::string shown;
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+  close(master);
+  return code == handheld::kExitOk ? shown : "exit code " + std::to_string(code);
+}
+
+// A terminal takes 9Bh for the start of a control sequence and bytes
+// 80h-FFh for broken UTF-8: on a UTF-8 terminal the names' code page 437
+// bytes are shown as its characters. A terminal of another locale, like a
+// file, gets the bytes.
+TEST(OddHandheld, OnAUtf8TerminalTheListingShowsCodePage437Characters) {
+  Bytes request = handheld::protocol::EncodeListRequest("C:\\*.*");
+  Bytes far_side = Takes(request);
+  Bytes gives = Gives(handheld::protocol::EncodeListAnswer({"\x9B" "2J.TXT", "\x8E\xE1.TXT", "PLAIN.TXT"}, 0x7000));
+  far_side.insert(far_side.end(), gives.begin(), gives.end());
+  EXPECT_EQ(ListOnTerminal(far_side, "C.UTF-8"), kHeading + "\u00A2" "2J.TXT\r\n\u00C4\u00DF.TXT\r\nPLAIN.TXT\r\n3 file(s)\r\n");
+  EXPECT_EQ(ListOnTerminal(far_side, "C"), kHeading + "\x9B" "2J.TXT\r\n\x8E\xE1.TXT\r\nPLAIN.TXT\r\n3 file(s)\r\n");
 }
 
 Bytes Joined(std::initializer_list<Bytes> parts) {
