@@ -57,7 +57,7 @@ AdapterOpening OpenAdapter(const std::string& path, std::chrono::microseconds ti
   std::unique_ptr<SerialPort> port = SerialPort::Open(path, errno_value, reason, SystemClock());
   if (!port) {
     opening.failure = AdapterOpenFailure::kPort;
-    opening.message = reason == "in use" ? PortInUseLine(path, {true, LikelySerialPortHolder()})
+    opening.message = reason == "in use" ? PortInUseLine(path, LockedSerialPortHolder(path))
                                          : PortFailureLine(path, reason, errno_value);
     opening.status = {LinkError::kPortClosed, opening.message};
     return opening;

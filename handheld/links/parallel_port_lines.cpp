@@ -87,7 +87,7 @@ std::unique_ptr<ParallelPortLines> ParallelPortLines::Open(const std::string& de
   }
   if (LockPort(fd, calls) == PortLock::kHeld) {
     calls.Close(fd);
-    error = PortInUseLine(device, {true, {}, -1});
+    error = PortInUseLine(device, LockedPortHolder(device));
     return nullptr;
   }
   if (ClaimWithin(fd, calls, claim_wait) != 0) {

@@ -29,7 +29,20 @@ struct PortHolder {
   // "ModemManager" while it runs, the usual taker of new serial ports.
   std::string name;
   int line = -1;  // for GPIO lines: the line that is held
+  int pid = 0;    // for a locked device: the lock's holder, where the PC shows it
 };
+
+// The holder of the lock on a device (or any file), as proc's locks file
+// shows it (by the device's file system and inode), with its name from
+// <pid>/comm: false when the lock's holder is not shown there (a holder in
+// another PID namespace, a lock that is already gone).
+bool FindLockHolder(const std::string& device, PortHolder& holder, const std::string& proc = "/proc");
+
+// A device whose lock another opening has: held, by whom where that shows.
+PortHolder LockedPortHolder(const std::string& device);
+// The same for a serial port; where the lock's holder does not show,
+// ModemManager while it runs.
+PortHolder LockedSerialPortHolder(const std::string& device);
 
 // Who probably has a serial port that is held: "ModemManager" while it
 // runs, else "" (nobody known).
@@ -44,7 +57,8 @@ PortHolder GpioLineHolder(int chip_fd, unsigned line, SystemCalls& calls);
 PortHolder GpioLinesHolder(int chip_fd, const std::array<unsigned, 4>& lines, SystemCalls& calls);
 PortHolder GpioLinesHolder(const std::string& chip, const std::array<unsigned, 4>& lines, SystemCalls& calls);
 
-// "<port> is in use by another program", and for ModemManager how to stop it.
+// "<port> is in use by another program", "<port> is in use by ft (pid 4242)"
+// when the holder is known, and for ModemManager how to stop it.
 std::string PortInUseLine(const std::string& port, const PortHolder& holder);
 
 // True when a process of that name runs, as proc's <pid>/comm files (which

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -237,7 +238,10 @@ TEST(LineDriversTest, ASecondOpeningOfAParallelPortIsRefusedUntilTheFirstIsClose
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(ParallelPortLines::Open(device, calls, kClaimWait, error), nullptr);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
-  EXPECT_EQ(error, device + " is in use by another program");
+  // The first opening's lock is this process's, and it is named.
+  std::string name;
+  std::getline(std::ifstream("/proc/self/comm"), name);
+  EXPECT_EQ(error, device + " is in use by " + name + " (pid " + std::to_string(getpid()) + ")");
   // Refused before the claim: only the first opening claimed the port.
   EXPECT_EQ(std::count(calls.log.begin(), calls.log.end(), "claim"), 1);
   EXPECT_TRUE(ParallelPortHolder(device, calls).held);

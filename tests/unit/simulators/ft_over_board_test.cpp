@@ -294,7 +294,8 @@ TEST_F(FtOverBoardTest, ASecondFtOnTheSamePortIsRefusedAtOnceWhileTheFirstComple
   ft_child::Outcome second = Ft({"*.*", "/L"});
   sender.join();
   EXPECT_EQ(second.exit_code, kPortUnavailable) << second.err;
-  EXPECT_EQ(second.err.rfind(board_->DevicePath() + " is in use by another program", 0), 0u) << second.err;
+  // The first ft is named as the lock's holder.
+  EXPECT_EQ(second.err.rfind(board_->DevicePath() + " is in use by ft (pid ", 0), 0u) << second.err;
   EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
   EXPECT_LT(second.took, seconds(1));
   EXPECT_EQ(first.exit_code, kOk) << first.err;
