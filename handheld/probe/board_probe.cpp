@@ -106,7 +106,8 @@ void ProbeBoard(const ProbeHost& host, const std::string& device, std::chrono::m
   std::string reason;
   std::unique_ptr<SerialPort> port = SerialPort::Open(UnderRoot(host, device), errno_value, reason, host.clock);
   if (!port && reason == "in use") {
-    AddStep(report, "held", Finding::kPortUnusable, PortInUseLine(device, LockedSerialPortHolder(UnderRoot(host, device))));
+    AddStep(report, "held", Finding::kPortUnusable,
+            PortInUseLine(device, LockedSerialPortHolder(UnderRoot(host, device))));
     return;
   }
   if (!port) {
