@@ -95,6 +95,11 @@ std::string HelpText() { return kHelpCommands + PortFormsHelp() + kHelpSettings;
 Command ParseArguments(int argc, char** argv) {
   Command command;
   if (argc >= 2 && IsLongOption(argv[1])) return ParseLongOption(argc, argv);
+  // -h and -V alone are --help and --version; with more after them they are
+  // masks, as in FT -h /L.
+  if (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "-V")) {
+    return {argv[1][1] == 'h' ? Action::kHelp : Action::kVersion, {}, {}, {}};
+  }
   if (argc == 2 && IsOption(argv[1], 'L')) {
     command.action = Action::kList;
     return command;
