@@ -79,7 +79,7 @@ void FollowHostDirectory() {
   const DriveLetter& entry = drives[current_drive];
   if (entry.drive.folder.empty()) return;
   // The drive's folder may have gone; the services answer for it on their own.
-  (void)chdir(HostFolderOf(entry.drive, entry.current).c_str());
+  if (chdir(HostFolderOf(entry.drive, entry.current).c_str()) != 0) return;
 }
 
 }  // namespace
