@@ -6,6 +6,7 @@
 
 #include "adapter_bytes.h"
 #include "board_block_decoder.h"
+#include "readme_path.h"
 
 namespace handheld {
 namespace {
@@ -143,7 +144,7 @@ AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) 
   auto wrong = [&](const std::string& what) {
     status = Fail({LinkError::kPortClosed, what});
     message = "the adapter board on " + device_ + " " + what + ": flash " + std::string(kBoardFirmwareToFlash) +
-              " (see the README, Using the USB adapter)";
+              " (see " + Readme() + ", Using the USB adapter)";
     return AdapterStartFailure::kWrongFirmware;
   };
   auto read = [&](std::uint8_t& byte) {
@@ -197,7 +198,7 @@ AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message,
     }
     status = Fail({LinkError::kPortClosed, "no answer to SYN"});
     message = "the adapter board on " + device_ + " does not answer: is it plugged in and flashed with " +
-              std::string(kBoardFirmwareToFlash) + " (see the README, Using the USB adapter)?";
+              std::string(kBoardFirmwareToFlash) + " (see " + Readme() + ", Using the USB adapter)?";
     return AdapterStartFailure::kSilent;
   }
   AdapterStartFailure failure = Init(status, message);

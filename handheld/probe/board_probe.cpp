@@ -4,6 +4,7 @@
 #include "adapter_link.h"
 #include "adapter_port.h"
 #include "port_holder.h"
+#include "readme_path.h"
 #include "serial_port.h"
 
 namespace handheld::probe {
@@ -13,8 +14,10 @@ namespace {
 // Quicker than any boot loader: the board was running already.
 constexpr std::chrono::milliseconds kBoardAnswersAtOnce{100};
 
-constexpr char kFlash[] =
-    "flash the adapter firmware 1.2 (the README, Using the USB adapter, has the avrdude command for each board)";
+std::string Flash() {
+  return "flash the adapter firmware 1.2 (" + Readme() +
+         ", Using the USB adapter, has the avrdude command for each board)";
+}
 
 // Step "board": the answer to SYN. False when the board never answered.
 bool BoardAnswers(const BoardGreeting& greeting, const LinkStatus& status, ProbeReport& report) {
@@ -33,7 +36,7 @@ bool BoardAnswers(const BoardGreeting& greeting, const LinkStatus& status, Probe
   } else {
     AddStep(report, "board", Finding::kPortUnusable,
             "no answer to SYN in " + after + (greeting.reset ? ", nor after a reset" : "") +
-                ": is it plugged in and running the adapter firmware? " + kFlash);
+                ": is it plugged in and running the adapter firmware? " + Flash());
   }
   return false;
 }
@@ -44,7 +47,7 @@ bool FirmwareFits(const BoardGreeting& greeting, AdapterStartFailure failure, co
   if (greeting.init_answered && greeting.version_high != 1) {
     AddStep(report, "firmware", Finding::kPortUnusable,
             "firmware " + std::to_string(greeting.version_high) + "." + std::to_string(greeting.version_low) +
-                ", ft speaks 1.x: " + kFlash);
+                ", ft speaks 1.x: " + Flash());
     return false;
   }
   if (failure == AdapterStartFailure::kWrongFirmware || !greeting.init_answered) {

@@ -7,6 +7,7 @@
 #include "gpio_chip_info.h"
 #include "gpio_lines.h"
 #include "port_choice.h"
+#include "readme_path.h"
 #include "usb_boards.h"
 
 namespace handheld::probe {
@@ -73,7 +74,7 @@ void AddSerialPorts(const ProbeHost& host, std::vector<std::string>& out) {
 void AddUsbPrinters(const ProbeHost& host, std::vector<std::string>& out) {
   for (const std::string& printer : NumberedEntries(host, "/dev/usb", "lp")) {
     out.push_back(printer + ": a USB printer adapter: it cannot drive the cable's four lines; "
-                            "use the adapter board (see the README, Using the USB adapter)");
+                            "use the adapter board (see " + Readme() + ", Using the USB adapter)");
   }
 }
 
