@@ -236,8 +236,9 @@ TEST_F(RunsTest, MoreReasonsThanRowsScrollWithTheListKeysUntilEscOrEnter) {
   EXPECT_EQ(term_.Text(1, 25, 80, 25), ReportBottom(count_line));
 
   term_.Press(Key::kDown);
-  ASSERT_TRUE(term_.WaitFor([&] { return row(2) == second_row; }, "one row down")) << term_.Dump();
-  EXPECT_EQ(row(24), second_row);
+  // The rows are redrawn from the top: row 24 is the last to change.
+  ASSERT_TRUE(term_.WaitFor([&] { return row(2) == second_row && row(24) == second_row; }, "one row down"))
+      << term_.Dump();
   term_.Press(Key::kEnd);
   ASSERT_TRUE(term_.WaitFor([&] { return row(24) == second_row && row(23) == first_row('M'); }, "the end"))
       << term_.Dump();
