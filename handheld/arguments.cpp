@@ -7,8 +7,8 @@
 namespace handheld {
 
 const char kUsage[] =
-    "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --probe [PORT] | "
-    "ft --help";
+    "Usage: FT /T pcfile... [name | folder\\] | FT /R name... | FT [mask] /L | ft --serve unix:PATH | "
+    "ft --probe [PORT] | ft --help";
 
 const char kVersion[] = "ft 1.1 (Quorvel)\n";
 
@@ -16,8 +16,12 @@ const char kVersion[] = "ft 1.1 (Quorvel)\n";
 const char kHelpCommands[] =
     "Usage: FT /T pcfile      send a PC file to the handheld (FT_DIR + its DOS name);\n"
     "                         pcfile is a DOS path or the PC's own file name\n"
-    "       FT /T pcfile name send it as name (C:\\DIR\\NAME.EXT, or NAME.EXT in FT_DIR)\n"
-    "       FT /R name        fetch a handheld file into the current directory\n"
+    "       FT /T pcfile name send it as name: C:\\DIR\\NAME.EXT or C:NAME.EXT, or\n"
+    "                         NAME.EXT in FT_DIR when no PC file has that name\n"
+    "       FT /T pcfile pcfile ...  send each, in order (a shell's *.TXT is a list)\n"
+    "       FT /T pcfile ... C:\\DIR\\  send each into that handheld folder\n"
+    "       FT /R name ...    fetch handheld files into the current directory; a name\n"
+    "                         with * or ? fetches each match (quote it: 'C:\\*.TXT')\n"
     "       FT [mask] /L      list the handheld's files that match mask\n"
     "       ft --serve unix:PATH   be a simulated handheld (FT_STORE) on a socket\n"
     "       ft --probe        list this PC's ports for the handheld\n"
@@ -30,6 +34,9 @@ const char kHelpCommands[] =
     "       ft --restore SET [pattern ...]\n"
     "                         send the set's files (or those the patterns match) back\n"
     "       ft --where        say which handheld FT_PORT leads to, opening nothing\n"
+    "\n"
+    "Several files go over one connection, one line each and a summary; on a\n"
+    "terminal an existing file is asked about with Y/N/A (A: yes to all of the run).\n"
     "\n";
 const char kHelpSettings[] =
     "FT_DIR       the handheld folder for bare names (default C:\\)\n"
@@ -44,7 +51,8 @@ const char kHelpSettings[] =
     "Exit codes: 0 done, 1 a PC file problem, 2 bad arguments or settings,\n"
     "3 handheld not responding, 4 transmission error, 5 not found on the handheld,\n"
     "6 invalid destination, 7 handheld disk full, 8 not overwritten,\n"
-    "9 larger than 32 MiB, 10 port cannot be opened, 11 not the same (ft --verify)\n";
+    "9 larger than 32 MiB, 10 port cannot be opened, 11 not the same (ft --verify);\n"
+    "for several files, the code of the first that failed\n";
 
 namespace {
 
@@ -104,17 +112,17 @@ Command ParseArguments(int argc, char** argv) {
     command.action = Action::kList;
     return command;
   }
-  if (argc == 4 && IsOption(argv[1], 'T') && !IsAnyOption(argv[2]) && !IsAnyOption(argv[3])) {
-    return {Action::kTransmit, argv[2], argv[3], {}};
+  if (argc >= 3 && (IsOption(argv[1], 'T') || IsOption(argv[1], 'R'))) {
+    std::vector<std::string> names(argv + 2, argv + argc);
+    for (const std::string& name : names) {
+      if (IsAnyOption(name)) return command;
+    }
+    return {IsOption(argv[1], 'T') ? Action::kTransmit : Action::kReceive, names[0], names, {}};
   }
   if (argc != 3) return command;
   std::string_view first = argv[1];
   std::string_view second = argv[2];
-  if (IsOption(first, 'T') && !IsAnyOption(second)) {
-    command = {Action::kTransmit, std::string(second), {}, {}};
-  } else if (IsOption(first, 'R') && !IsAnyOption(second)) {
-    command = {Action::kReceive, std::string(second), {}, {}};
-  } else if (IsOption(second, 'L') && !IsAnyOption(first)) {
+  if (IsOption(second, 'L') && !IsAnyOption(first)) {
     command = {Action::kList, std::string(first), {}, {}};
   } else if (IsOption(first, 'L') && !IsAnyOption(second)) {
     command = {Action::kList, std::string(second), {}, {}};

@@ -1,8 +1,9 @@
 #pragma once
 // The command lines ft understands, options in either case:
-//   FT /T pcfile [name]   send a PC file to the handheld (as name, or as
-//                         FT_DIR + its DOS name)
-//   FT /R name        fetch a handheld file into the current directory
+//   FT /T pcfile ... [name | folder\]   send PC files to the handheld
+//                         (send_plan.h says which names mean what)
+//   FT /R name ...    fetch handheld files (or patterns' matches) into the
+//                     current directory
 //   FT [mask] /L      list the handheld's files that match mask
 //   ft --serve unix:PATH   be a simulated handheld on a socket
 //   ft --probe [PORT]      list the PC's ports, or check one step by step
@@ -23,8 +24,8 @@ enum class Action { kInvalid, kTransmit, kReceive, kList, kServe, kProbe, kHelp,
 
 struct Command {
   Action action = Action::kInvalid;
-  std::string operand;  // the PC file, the handheld name, the mask, the socket or the port to probe
-  std::string send_as;  // FT /T pcfile name: the name; empty for FT_DIR + the DOS name
+  std::string operand;  // the first name, the mask, the socket or the port to probe
+  std::vector<std::string> operands;  // FT /T and FT /R: every name after the option, in order
   std::string error;    // kInvalid: what is wrong, said before the usage (may be empty)
   std::vector<std::string> patterns;  // --backup, --restore: the handheld patterns after the folder
 };

@@ -37,27 +37,36 @@ int Report(const Handheld& handheld, const protocol::Result& result, const std::
 
 }  // namespace
 
-int TransmitFile(Handheld& handheld, const Settings& settings, const std::string& pc_file,
-                 const std::string& send_as) {
+FileOutcome SendPcFile(Handheld& handheld, const Settings& settings, const SendRequest& request,
+                       OverwriteAnswers& answers) {
+  const std::string& pc_file = request.pc_file;
+  const std::string& send_as = request.send_as;
   if (!send_as.empty() && !FetchableName(send_as)) {
     ReportFailure("Invalid handheld file name: " + send_as);
-    return kExitBadArguments;
+    return FailedWith(send_as, kExitBadArguments);
   }
   PcFile file;
   int dos_error = 0;
   switch (FindPcFile(pc_file, file, dos_error)) {
     case PcFileFound::kOpened: break;
-    case PcFileFound::kFolder: ReportFailure(pc_file + " is a folder, not a file"); return kExitFailed;
-    case PcFileFound::kDenied: ReportFailure("Access denied: " + pc_file); return kExitFailed;
+    case PcFileFound::kFolder:
+      ReportFailure(pc_file + " is a folder, not a file");
+      return FailedWith(pc_file, kExitFailed, "is a folder, not a file");
+    case PcFileFound::kDenied:
+      ReportFailure("Access denied: " + pc_file);
+      return FailedWith(pc_file, kExitFailed, "may not be read");
     case PcFileFound::kNothing:
       ReportFailure((dos_error != 0 ? dos::ErrorText(dos_error) : "File not found") + ": " + pc_file);
-      return kExitFailed;
-    case PcFileFound::kNotAFile: ReportFailure("File not found: " + pc_file); return kExitFailed;
+      return FailedWith(pc_file, kExitFailed, "is not on the PC");
+    case PcFileFound::kNotAFile:
+      ReportFailure("File not found: " + pc_file);
+      return FailedWith(pc_file, kExitFailed, "is not on the PC");
   }
-  // The handheld's name: the one given, or the DOS name in FT_DIR.
+  // The handheld's name: the one given, or the DOS name in the folder or FT_DIR.
   std::string_view folder, last;
   SplitHandheldName(send_as, folder, last);
-  std::string destination = send_as.empty()   ? settings.handheld_dir + file.dos_name
+  const std::string& into = request.folder.empty() ? settings.handheld_dir : request.folder;
+  std::string destination = send_as.empty()   ? dos::UpperAscii(into) + file.dos_name
                             : folder.empty() ? settings.handheld_dir + dos::UpperAscii(send_as)
                                              : dos::UpperAscii(send_as);
   const std::string dos_name = send_as.empty() ? file.dos_name : LocalName(send_as);
@@ -65,7 +74,7 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
   if (length > protocol::kMaxFileLength) {
     close(file.fd);
     ReportFailure(dos_name + " is larger than 32 MiB: not sent");
-    return kExitTooLarge;
+    return FailedWith(dos_name, kExitTooLarge);
   }
   DosStamp stamp = StampOf(file.info.st_mtime);
   protocol::FileFacts facts{stamp.time, stamp.date, static_cast<std::uint32_t>(length)};
@@ -74,7 +83,7 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
   FileSource source(file);
   auto ask = [&] {
     EndProgressLine(progress);
-    return AskOverwrite(dos_name, settings.overwrite_without_terminal);
+    return AskOverwrite(dos_name, settings.overwrite_without_terminal, answers);
   };
   BeginExchange(handheld.record, "FT /T " + dos_name, dos_name);
   protocol::Result result = protocol::SendFile(handheld.link, destination, facts, source, ask, ShowOn(progress, settings.delay));
@@ -82,16 +91,17 @@ int TransmitFile(Handheld& handheld, const Settings& settings, const std::string
   close(file.fd);
   if (!result.ok()) {
     EndProgressLine(progress);
-    return Report(handheld, result, dos_name, destination);
+    return OutcomeOf(result, dos_name, Report(handheld, result, dos_name, destination));
   }
   FinishProgress(progress, dos_name + " sent" + Where(handheld, "to") + " (" + Bytes(length) + ")");
-  return kExitOk;
+  return {dos_name};
 }
 
-int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string& name) {
+FileOutcome FetchHandheldFile(Handheld& handheld, const Settings& settings, const std::string& name,
+                              OverwriteAnswers& answers) {
   if (!FetchableName(name)) {
     ReportFailure("Invalid handheld file name: " + name);
-    return kExitBadArguments;
+    return FailedWith(name, kExitBadArguments);
   }
   std::string local = LocalName(name);
   std::string_view folder_part, last;
@@ -100,14 +110,14 @@ int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string&
   std::vector<char> buffer(4096);
   if (getcwd(buffer.data(), buffer.size()) == nullptr) {
     ReportFailure("No current directory");
-    return kExitFailed;
+    return FailedWith(local, kExitFailed, "has no folder to go to on the PC");
   }
   std::string folder = buffer.data();
   WriteTarget target;
   int refused = ResolveWriteTarget(folder, local, target);
   if (refused != 0) {
     ReportFailure(local + " not transferred: " + dos::ErrorText(refused));
-    return kExitFailed;
+    return FailedWith(local, kExitFailed, "cannot be written on the PC");
   }
   Progress progress = StartProgress("Receiving " + local + Where(handheld, "from"));
   FetchedFile fetch(folder, target);
@@ -116,64 +126,92 @@ int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string&
   EndExchange(handheld.record, result);
   if (!result.ok()) {
     EndProgressLine(progress);
-    return Report(handheld, result, local, path);
+    return OutcomeOf(result, local, Report(handheld, result, local, path));
   }
   // The question comes when the file is here and the handheld idle again;
   // a file that holds these very bytes already is not asked about.
   if (target.replaces && !fetch.SameAsTarget()) {
     EndProgressLine(progress);
-    if (!AskOverwrite(local, settings.overwrite_without_terminal)) {
-      return ReportResult({protocol::Outcome::kDeclined, {}, {}}, local, path, !handheld.simulated);
+    if (!AskOverwrite(local, settings.overwrite_without_terminal, answers)) {
+      protocol::Result declined{protocol::Outcome::kDeclined, {}, {}};
+      return OutcomeOf(declined, local, ReportResult(declined, local, path, !handheld.simulated));
     }
   }
   std::string error;
   if (!fetch.PutInPlace(error)) {
     EndProgressLine(progress);
     ReportFailure(local + " not transferred: " + error);
-    return kExitFailed;
+    return FailedWith(local, kExitFailed, "cannot be written on the PC");
   }
   FinishProgress(progress, local + " received" + Where(handheld, "from") + " (" + Bytes(fetch.facts().length) + ")");
-  return kExitOk;
+  return {local};
 }
 
-int WriteListing(Handheld& handheld, const Settings& settings, const std::string& mask) {
+FileOutcome ListMatches(Handheld& handheld, const Settings& settings, const std::string& mask,
+                        std::string& pattern, std::vector<std::string>& names) {
+  names.clear();
   // The mask's own folder leads every name, so that FT /R takes the line as
   // it stands; a bare mask lists FT_DIR, whose names FT /R finds bare.
   std::string_view folder, last;
   if (!SplitHandheldName(mask, folder, last)) {
     ReportFailure("Invalid handheld file name: " + mask);
-    return kExitBadArguments;
+    return FailedWith(mask, kExitBadArguments);
   }
   std::string prefix = dos::UpperAscii(folder);
-  std::string pattern;
+  std::string asked;
   if (!folder.empty()) {
-    pattern = last.empty() ? mask + "*.*" : mask;
+    asked = last.empty() ? mask + "*.*" : mask;
   } else {
-    pattern = settings.handheld_dir + (mask.empty() ? "*.*" : mask);
+    asked = settings.handheld_dir + (mask.empty() ? "*.*" : mask);
   }
-  std::vector<std::string> names;
+  pattern = dos::UpperAscii(asked);
+  std::vector<std::string> given;
   BeginExchange(handheld.record, "FT " + dos::UpperAscii(mask) + " /L", mask);
-  protocol::Result result = protocol::ListFiles(handheld.link, dos::UpperAscii(pattern), names);
+  protocol::Result result = protocol::ListFiles(handheld.link, pattern, given);
   EndExchange(handheld.record, result);
-  if (!result.ok()) return Report(handheld, result, mask, pattern);
+  if (!result.ok()) return OutcomeOf(result, mask, Report(handheld, result, mask, asked));
+  // A name that FT /R would refuse or fetch under another name is left out:
+  // one with a line break in it would split into lines that look like other
+  // names, one with a folder of its own would fetch another file.
+  for (const std::string& name : given) {
+    if (ListableName(name) && FetchableName(prefix + name)) names.push_back(prefix + name);
+  }
+  return {mask};
+}
+
+int TransmitFile(Handheld& handheld, const Settings& settings, const std::string& pc_file,
+                 const std::string& send_as) {
+  OverwriteAnswers one_file;
+  return SendPcFile(handheld, settings, {pc_file, send_as, {}}, one_file).exit_code;
+}
+
+int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string& name) {
+  OverwriteAnswers one_file;
+  return FetchHandheldFile(handheld, settings, name, one_file).exit_code;
+}
+
+int WriteListing(Handheld& handheld, const Settings& settings, const std::string& mask) {
+  std::string pattern;
+  std::vector<std::string> names;
+  FileOutcome listed = ListMatches(handheld, settings, mask, pattern, names);
+  if (!listed.ok()) return listed.exit_code;
 
   std::string text;
   text += handheld.simulated ? "Portfolio files on the simulated handheld\r\n"
                              : "Portfolio files on " + handheld.port + "\r\n";
   text += "\r\n";
-  text += "Files matching " + dos::UpperAscii(pattern) + "\r\n";
+  text += "Files matching " + pattern + "\r\n";
   text += "\r\n";
-  // A name that FT /R would refuse or fetch under another name is left out:
-  // one with a line break in it would split into lines that look like other
-  // names, one with a folder of its own would fetch another file.
-  std::size_t listed = 0;
+  // Each name as FT /R takes it: its folder as the mask wrote it, the
+  // handheld's own name as this terminal shows it.
+  std::string_view folder, last;
+  SplitHandheldName(mask, folder, last);
   const bool utf8_terminal = IsUtf8Terminal(STDOUT_FILENO);
   for (const std::string& name : names) {
-    if (!ListableName(name) || !FetchableName(prefix + name)) continue;
-    text += prefix + ShownName(name, utf8_terminal) + "\r\n";
-    ++listed;
+    std::string_view own = std::string_view(name).substr(folder.size());
+    text += name.substr(0, folder.size()) + ShownName(own, utf8_terminal) + "\r\n";
   }
-  text += std::to_string(listed) + " file(s)\r\n";
+  text += std::to_string(names.size()) + " file(s)\r\n";
   std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
   if (written != text.size() || std::fflush(stdout) != 0) {
     ReportFailure("Write error on the listing");

@@ -32,8 +32,16 @@ bool FetchableName(std::string_view name) {
   return !local.empty() && local != "." && local != "..";
 }
 
+bool PatternOrList(std::string_view name) {
+  if (name.find_first_of("*?") != std::string_view::npos) return true;
+  std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  std::string_view inner = name.substr(first, name.find_last_not_of(' ') - first + 1);
+  return inner.find(' ') != std::string_view::npos;
+}
+
 bool ListableName(std::string_view name) {
-  return name.find_first_of("\\:") == std::string_view::npos && FetchableName(name);
+  return name.find_first_of("\\:") == std::string_view::npos && !PatternOrList(name) && FetchableName(name);
 }
 
 }  // namespace handheld

@@ -22,11 +22,18 @@ std::string LocalName(std::string_view name);
 // character anywhere (bytes below 20h, and DEL, 7Fh).
 bool FetchableName(std::string_view name);
 
+// A name with '*' or '?', which FT /R takes for a pattern, or a blank
+// between other characters, which a command line splits into a list of
+// names. No DOS file name holds either; blanks at the start or the end are
+// no list.
+bool PatternOrList(std::string_view name);
+
 // The names a listing shows, as the handheld gave them for the listed
 // folder: only a name that FT /R fetches from that folder under that very
 // name, so none with a '\' or ':' of its own (FT /R would take it for a
-// path elsewhere and name the PC file after its last part). Bytes 80h-FFh
-// are the handheld's code page 437 and stay as they are.
+// path elsewhere and name the PC file after its last part) and none that
+// reads as a pattern or a list. Bytes 80h-FFh are the handheld's code page
+// 437 and stay as they are.
 bool ListableName(std::string_view name);
 
 }  // namespace handheld

@@ -12,6 +12,7 @@
 
 #include "arguments.h"
 #include "backup_command.h"
+#include "batch.h"
 #include "restore_command.h"
 #include "verify_command.h"
 #include "commands.h"
@@ -19,6 +20,7 @@
 #include "exit_codes.h"
 #include "port.h"
 #include "port_probe.h"
+#include "send_plan.h"
 #include "where.h"
 #include "settings.h"
 #include "simulated_handheld.h"
@@ -91,6 +93,11 @@ int main(int argc, char** argv) {
     ReportFailure(error);
     return kExitBadArguments;
   }
+  SendPlan plan;
+  if (command.action == Action::kTransmit && !(plan = PlanSends(command.operands)).error.empty()) {
+    ReportFailure(plan.error);
+    return kExitBadArguments;
+  }
   WaitNotice notice(settings.port.text);
   ExchangeRecord record(settings);
   Opened opened = OpenPort(settings, &notice);
@@ -105,8 +112,8 @@ int main(int argc, char** argv) {
   RecordedLink link(announced, record);
   Handheld handheld{link, settings.port.kind == PortKind::kSimulated, settings.port.text, &record};
   switch (command.action) {
-    case Action::kTransmit: return TransmitFile(handheld, settings, command.operand, command.send_as);
-    case Action::kReceive: return ReceiveFile(handheld, settings, command.operand);
+    case Action::kTransmit: return SendFiles(handheld, settings, plan.requests);
+    case Action::kReceive: return FetchFiles(handheld, settings, command.operands);
     case Action::kList: return WriteListing(handheld, settings, command.operand);
     case Action::kBackup: return BackupHandheld(handheld, settings, command.operand, patterns);
     case Action::kVerify: return VerifySet(handheld, settings, command.operand);

@@ -30,13 +30,22 @@ bool ReadKey(char& key) {
 }  // namespace
 
 bool AskOverwrite(const std::string& name, bool answer_without_terminal) {
+  OverwriteAnswers one_file;
+  return AskOverwrite(name, answer_without_terminal, one_file);
+}
+
+bool AskOverwrite(const std::string& name, bool answer_without_terminal, OverwriteAnswers& answers) {
   if (!isatty(STDIN_FILENO)) return answer_without_terminal;
-  std::string question = name + " exists. Overwrite (Y/N)?";
+  if (answers.all) return true;
+  std::string question = name + (answers.several ? " exists. Overwrite (Y/N/A)?" : " exists. Overwrite (Y/N)?");
   std::fwrite(question.data(), 1, question.size(), stdout);
   std::fflush(stdout);
   char key = 0;
-  bool yes = ReadKey(key) && (key == 'y' || key == 'Y');
-  std::fputs(yes ? "Y\r\n" : "N\r\n", stdout);
+  bool read = ReadKey(key);
+  bool all = read && answers.several && (key == 'a' || key == 'A');
+  bool yes = all || (read && (key == 'y' || key == 'Y'));
+  answers.all = all;
+  std::fputs(all ? "A\r\n" : yes ? "Y\r\n" : "N\r\n", stdout);
   std::fflush(stdout);
   return yes;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "last_words.h"
+
 namespace handheld {
 
 namespace {
@@ -17,6 +19,7 @@ void WriteLine(Progress& progress, const std::string& text, bool end_line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
   progress.width = end_line ? 0 : text.size();
+  MarkLineOpen(progress.width > 0);
 }
 
 }  // namespace
@@ -45,6 +48,7 @@ void EndProgressLine(Progress& progress) {
   std::fwrite("\r\n", 1, 2, stdout);
   std::fflush(stdout);
   progress.width = 0;
+  MarkLineOpen(false);
 }
 
 protocol::ProgressFunction ShowOn(Progress& progress, std::chrono::milliseconds delay, Clock& clock) {

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "last_files.h"
+#include "last_words.h"
 #include "stop_line.h"
 
 namespace handheld {
@@ -35,6 +36,7 @@ void RemoveTemporaryAndExit(int sig) {
   if (g_has_temporary) unlinkat(g_folder_fd, g_temporary, 0);
   WriteLastFiles();
   if (sig == SIGINT || sig == SIGTERM) SayStopLine();
+  SayLastWords();
   signal(sig, SIG_DFL);
   raise(sig);
 }

@@ -31,7 +31,8 @@ struct SafeWrite {
 // From now on an ending signal (Ctrl-C, a closed terminal, SIGTERM,
 // SIGQUIT) removes the temporary file under way, if any, writes the last
 // files (last_files.h), says the stop line of an exchange broken off
-// (stop_line.h), and then ends ft by that signal all the same. A signal
+// (stop_line.h) and the last words of a run (last_words.h), and then ends
+// ft by that signal all the same. A signal
 // ignored when ft started stays ignored.
 void GuardEndingSignals();
 

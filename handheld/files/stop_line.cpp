@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "last_words.h"
+
 namespace handheld {
 
 namespace {
@@ -40,7 +42,11 @@ void SetStopLine(const std::string& text, bool progress_open) {
 void SayStopLine() {
   int armed = g_armed.load();
   if (armed < 0 || g_said.exchange(true)) return;
-  if (g_progress_open.load()) WriteAll(STDOUT_FILENO, "\r\n", 2);
+  if (g_progress_open.load()) {
+    WriteAll(STDOUT_FILENO, "\r\n", 2);
+    // The run's last words, if any, come after it on a line of their own.
+    MarkLineOpen(false);
+  }
   WriteAll(STDERR_FILENO, g_lines[armed].data(), g_lines[armed].size());
 }
 

@@ -112,6 +112,7 @@ LinkStatus PinsLink::Synchronise(SyncTrace* trace) {
 
 LinkStatus PinsLink::EnsureInStep() {
   if (in_step_ || !settings_.synchronise) return LinkOk();
+  ++synchronisations_;
   LinkStatus status = Synchronise();
   in_step_ = status.ok();
   return status;

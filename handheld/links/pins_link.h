@@ -85,6 +85,9 @@ class PinsLink : public Link {
   // read again. The handheld's next 5Ah is then its ready.
   LinkStatus Synchronise(SyncTrace* trace = nullptr);
   PinsChannel& channel() { return channel_; }
+  // How often the link has got in step before a block: once for the whole
+  // life of the link, however many requests it carries.
+  int synchronisations() const { return synchronisations_; }
 
  private:
   LinkStatus EnsureInStep();
@@ -93,6 +96,7 @@ class PinsLink : public Link {
   PinsSettings settings_;
   ByteLink link_;
   bool in_step_ = false;
+  int synchronisations_ = 0;
 };
 
 }  // namespace handheld

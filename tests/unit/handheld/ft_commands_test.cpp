@@ -238,8 +238,8 @@ TEST_F(HandheldTest, ANameWithAClosingDotIsTheNameWithoutIt) {
 
 TEST_F(HandheldTest, BadArgumentsFailWithOneLine) {
   const std::vector<std::string> cases[] = {
-      {}, {"/X", "A.TXT"}, {"/T"}, {"/R"}, {"/R", "A.TXT", "B.TXT"}, {"/T", "A.TXT", "B.TXT", "C.TXT"},
-      {"/T", "A.TXT", "/L"}, {"A.TXT"}, {"/T", "/L"}, {"*.*", "/L", "x"},
+      {}, {"/X", "A.TXT"}, {"/T"}, {"/R"}, {"/R", "A.TXT", "/L"}, {"/T", "A.TXT", "B.TXT", "/R"},
+      {"/T", "A.TXT", "/L"}, {"/T", "A.TXT", "B.TXT", "SUB/DIR\\"}, {"A.TXT"}, {"/T", "/L"}, {"*.*", "/L", "x"},
       {"--serve"}, {"--serve", "tcp:1"}, {"--serve", "unix:"},
       // The handheld has no '/' in its paths: a name with one is refused, not split.
       {"/R", "SUB/A.TXT"}, {"/R", "A/B\\C.TXT"}, {"SUB/*.*", "/L"},

@@ -327,7 +327,8 @@ TEST_F(FtFirstUseTest, FtOverwriteTakesYesAndNoInWords) {
 // or /L is a name whatever it looks like.
 TEST_F(FtFirstUseTest, OptionsAreTakenOnlyWhereTheyStand) {
   const std::string usage =
-      "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --probe [PORT] | ft --help";
+      "Usage: FT /T pcfile... [name | folder\\] | FT /R name... | FT [mask] /L | ft --serve unix:PATH | "
+      "ft --probe [PORT] | ft --help";
   WriteFile(store_ / "--HELP", "a handheld file of that name");
   const struct {
     std::vector<std::string> args;
@@ -370,8 +371,8 @@ std::vector<std::string> FilesBelow(const fs::path& folder) {
 
 // FT /T takes the PC's own file names: the name is a DOS path first, and
 // when that finds nothing, the host's name of a regular file. It is sent
-// under the DOS alias quorvel would send it by, or under the name given
-// after it. A folder or a name that is nothing is refused, nothing sent.
+// under the DOS alias quorvel would send it by, under the name given after
+// it, or into the handheld folder given after it. A folder or a name that is nothing is refused, nothing sent.
 TEST_F(FtFirstUseTest, TransmitTakesThePcsOwnFileNames) {
   WriteFile(work_ / "my notes.txt", "notes");
   WriteFile(work_ / "café.txt", "coffee");
@@ -395,7 +396,7 @@ TEST_F(FtFirstUseTest, TransmitTakesThePcsOwnFileNames) {
       {{"/T", "readme.txt"}, 0, "README.TXT", "a DOS name"},
       {{"/T", "my notes.txt", "C:\\DOCS\\NOTES.TXT"}, 0, "DOCS/NOTES.TXT", "notes"},
       {{"/T", "my notes.txt", "notes.txt"}, 0, "NOTES.TXT", "notes"},
-      {{"/T", "C:\\WORK\\README.TXT", "C:\\DOCS\\"}, 2, "Invalid handheld file name: C:\\DOCS\\\r\n", ""},
+      {{"/T", "C:\\WORK\\README.TXT", "C:\\DOCS\\"}, 0, "DOCS/README.TXT", "a DOS name"},
       {{"/T", "My Folder"}, 1, "My Folder is a folder, not a file\r\n", ""},
       {{"/T", "C:\\WORK"}, 1, "C:\\WORK is a folder, not a file\r\n", ""},
       {{"/T", "nothing.txt"}, 1, "File not found: nothing.txt\r\n", ""},

@@ -77,17 +77,20 @@ const std::string kHeading = "Portfolio files on a scripted handheld\r\n\r\nFile
 TEST(OddHandheld, ListedNamesAreOnlyThoseFtRFetchesUnderThatVeryName) {
   // A name with a line break would turn into lines that look like names; a
   // name with a folder or drive of its own would be fetched from there, as
-  // its last part (A/B\C.TXT as C.TXT). Code page 437 bytes stay as they are.
+  // its last part (A/B\C.TXT as C.TXT). A name that FT /R would take for a
+  // pattern, or a command line for two names, is no DOS name either; blanks
+  // at the start or the end are kept. Code page 437 bytes stay as they are.
   Bytes request = handheld::protocol::EncodeListRequest("C:\\*.*");
   Bytes answer = handheld::protocol::EncodeListAnswer({"GOOD.TXT", "BAD\x18.TXT", "TWO\r\nLINES.TXT", "", ".", "..",
-                                                       "A/B", "SUB\\OK.TXT", "A/B\\C.TXT", "D:E.TXT", "\x8E\x99.TXT", "DEL\x7F.TXT"},
+                                                       "A/B", "SUB\\OK.TXT", "A/B\\C.TXT", "D:E.TXT", "\x8E\x99.TXT", "DEL\x7F.TXT",
+                                                       "*.*", "A?.TXT", "A B.TXT", " LEAD.TXT", "TRAIL.TXT "},
                                                       0x7000);
   Bytes far_side = Takes(request);
   Bytes gives = Gives(answer);
   far_side.insert(far_side.end(), gives.begin(), gives.end());
   std::string listing;
   ASSERT_EQ(List(far_side, listing), handheld::kExitOk);
-  EXPECT_EQ(listing, kHeading + "GOOD.TXT\r\n\x8E\x99.TXT\r\n2 file(s)\r\n");
+  EXPECT_EQ(listing, kHeading + "GOOD.TXT\r\n\x8E\x99.TXT\r\n LEAD.TXT\r\nTRAIL.TXT \r\n4 file(s)\r\n");
 
   // The fuzz target's own input (after its four bytes of settings): two
   // names with control characters, none left to list.

@@ -1,0 +1,117 @@
+// Ctrl-C (SIGINT) or SIGTERM in the middle of the third of five files: the
+// real ft against the simulated handheld, each block slowed down so that the
+// signal comes while the third file is half-way. Two files arrive whole,
+// the third leaves nothing half-written on either side, the summary counts
+// it interrupted and the last two not tried, and ft ends by the signal.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ft_child.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Param {
+  int signal;
+  bool sending;
+};
+
+// Three blocks of the handheld's 28 KiB.
+std::string Content(char letter) { return std::string(80000, letter); }
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+bool HoldsTemporary(const std::string& folder) {
+  for (const std::string& name : Names(folder)) {
+    if (name.starts_with(".ft-")) return true;
+  }
+  return false;
+}
+
+class BatchStopTest : public ::testing::TestWithParam<Param> {};
+
+TEST_P(BatchStopTest, TheThirdOfFiveFilesInterruptedLeavesTwoWholeAndNothingHalfWritten) {
+  const Param param = GetParam();
+  test_support::TempFolder folder;
+  const std::string from = folder.AddFolder(param.sending ? "pc" : "store");
+  const std::string to = folder.AddFolder(param.sending ? "store" : "pc");
+  std::vector<std::string> args = {param.sending ? "/T" : "/R"};
+  for (char letter : {'A', 'B', 'C', 'D', 'E'}) {
+    std::string name = std::string(1, letter) + ".TXT";
+    folder.AddFile(fs::path(from).filename().string() + "/" + name, Content(letter));
+    args.push_back(name);
+  }
+  int out_pipe[2], err_pipe[2];
+  ASSERT_EQ(pipe(out_pipe), 0);
+  ASSERT_EQ(pipe(err_pipe), 0);
+  pid_t pid = ft_child::Start(args, folder.Path("pc"),
+                              {{"FT_STORE", folder.Path("store")},
+                               {"QUORVEL_DRIVES", "C=" + folder.Path("pc")},
+                               {"FT_DELAY_MS", "100"}},
+                              out_pipe[1], err_pipe[1]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+
+  // The third file is half-way once the second one's line is out (its own
+  // temporary file gone before it) and a temporary file is there.
+  std::string out, err;
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!(out.find("B.TXT") != std::string::npos && HoldsTemporary(to)) &&
+         std::chrono::steady_clock::now() < give_up) {
+    pollfd output{out_pipe[0], POLLIN, 0};
+    char buffer[4096];
+    ssize_t n = poll(&output, 1, 2) > 0 ? read(out_pipe[0], buffer, sizeof buffer) : 0;
+    if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ASSERT_TRUE(HoldsTemporary(to)) << "the third file never began: " << out;
+  kill(pid, param.signal);
+
+  for (auto [fd, sink] : {std::pair{out_pipe[0], &out}, std::pair{err_pipe[0], &err}}) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) sink->append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status) << ": " << err;
+  EXPECT_EQ(WTERMSIG(status), param.signal);
+  const std::string verb = param.sending ? "sent to" : "received from";
+  EXPECT_EQ(out, "A.TXT " + verb + " the simulated handheld (80000 bytes)\r\n"
+                 "B.TXT " + verb + " the simulated handheld (80000 bytes)\r\n"
+                 "5 files: 2 " + (param.sending ? "sent" : "received") +
+                 ", 3 not: C.TXT was interrupted; D.TXT was not tried; E.TXT was not tried\r\n");
+  EXPECT_EQ(Names(to), (std::set<std::string>{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(folder.ReadFile(fs::path(to).filename().string() + "/A.TXT"), Content('A'));
+  EXPECT_EQ(folder.ReadFile(fs::path(to).filename().string() + "/B.TXT"), Content('B'));
+  EXPECT_EQ(Names(from), (std::set<std::string>{"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT"}));
+}
+
+std::string ParamName(const ::testing::TestParamInfo<Param>& param) {
+  return std::string(param.param.signal == SIGINT ? "Sigint" : "Sigterm") + (param.param.sending ? "Send" : "Fetch");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BatchStopTest,
+                         ::testing::Values(Param{SIGINT, true}, Param{SIGINT, false}, Param{SIGTERM, true},
+                                           Param{SIGTERM, false}),
+                         ParamName);
+
+}  // namespace
