@@ -7,8 +7,8 @@
 namespace handheld {
 
 const char kUsage[] =
-    "Usage: FT /T pcfile... [name | folder\\] | FT /R name... | FT [mask] /L | ft --serve unix:PATH | "
-    "ft --probe [PORT] | ft --help";
+    "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --probe [PORT] | "
+    "ft --help";
 
 const char kVersion[] = "ft 1.1 (Quorvel)\n";
 

@@ -327,8 +327,7 @@ TEST_F(FtFirstUseTest, FtOverwriteTakesYesAndNoInWords) {
 // or /L is a name whatever it looks like.
 TEST_F(FtFirstUseTest, OptionsAreTakenOnlyWhereTheyStand) {
   const std::string usage =
-      "Usage: FT /T pcfile... [name | folder\\] | FT /R name... | FT [mask] /L | ft --serve unix:PATH | "
-      "ft --probe [PORT] | ft --help";
+      "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --probe [PORT] | ft --help";
   WriteFile(store_ / "--HELP", "a handheld file of that name");
   const struct {
     std::vector<std::string> args;
@@ -372,7 +371,8 @@ std::vector<std::string> FilesBelow(const fs::path& folder) {
 // FT /T takes the PC's own file names: the name is a DOS path first, and
 // when that finds nothing, the host's name of a regular file. It is sent
 // under the DOS alias quorvel would send it by, under the name given after
-// it, or into the handheld folder given after it. A folder or a name that is nothing is refused, nothing sent.
+// it, or into the handheld folder given after it. A folder or a name that
+// is nothing is refused, nothing sent.
 TEST_F(FtFirstUseTest, TransmitTakesThePcsOwnFileNames) {
   WriteFile(work_ / "my notes.txt", "notes");
   WriteFile(work_ / "café.txt", "coffee");
