@@ -69,7 +69,10 @@ void WriteLastFiles() {
     if (fd < 0) continue;
     bool ok = WriteAll(fd, file.text) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    if (ok) linkat(folder_fd, file.temporary.c_str(), folder_fd, file.name.c_str(), 0);
+    if (ok && linkat(folder_fd, file.temporary.c_str(), folder_fd, file.name.c_str(), 0) != 0) {
+      // The name cannot be had: nothing more can be done from here, and the
+      // temporary goes below as after a failed write.
+    }
     unlinkat(folder_fd, file.temporary.c_str(), 0);
   }
   fsync(folder_fd);
