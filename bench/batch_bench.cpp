@@ -278,6 +278,8 @@ int main() {
     auto open_pins = [&]() -> OpenedLink {
       auto link = std::make_shared<handheld::PinsLink>(wires.pc(), handheld::SystemClock(),
                                                        handheld::PcPins(std::chrono::seconds(5)));
+      // Getting in step is the opening's, not the first file's exchange.
+      if (!link->GetInStep().ok()) return {};
       return {link, link.get()};
     };
     Report("Over simulated pins (the handheld offers its ready every 100 ms)", open_pins, store, all_ok);

@@ -85,6 +85,9 @@ class PinsLink : public Link {
   // read again. The handheld's next 5Ah is then its ready.
   LinkStatus Synchronise(SyncTrace* trace = nullptr);
   PinsChannel& channel() { return channel_; }
+  // Gets in step now, as the first block would (and none after it does
+  // again); for a caller that times the opening apart from the requests.
+  LinkStatus GetInStep() { return EnsureInStep(); }
   // How often the link has got in step before a block: once for the whole
   // life of the link, however many requests it carries.
   int synchronisations() const { return synchronisations_; }
