@@ -6,6 +6,7 @@
 #include "backup_names.h"
 #include "exit_codes.h"
 #include "last_files.h"
+#include "last_words.h"
 #include "manifest.h"
 #include "progress.h"
 #include "safe_write.h"
@@ -66,6 +67,7 @@ void PrepareStop(const BackupRun& run, const std::vector<backup::BackupPattern>*
   }
   SetLastFiles(run.set, {{backup::kManifestName, backup::ManifestText(stopped)},
                          {backup::kSumsName, backup::SumsText(stopped)}});
+  SetLastWords(BackupSummary(run.set, run.bytes_done, stopped));
 }
 
 // A listed name becomes a file of the set only when it is a plain DOS name,
@@ -200,11 +202,12 @@ int BackupHandheld(Handheld& handheld, const Settings& settings, const std::stri
   run.manifest.complete = run.manifest.absent.empty();
   bool written = backup::WriteManifest(run.set, run.manifest, error);
   ClearLastFiles();
+  SetLastWords({});
   if (!written) {
     ReportFailure("The set " + run.set + " has no manifest: " + error);
     return kExitFailed;
   }
-  SayBackupSummary(run.set, run.bytes_done, run.manifest);
+  SayLine(BackupSummary(run.set, run.bytes_done, run.manifest));
   return run.first_failure;
 }
 

@@ -6,9 +6,11 @@
 
 #include "backup_names.h"
 #include "exit_codes.h"
+#include "last_words.h"
 #include "manifest.h"
 #include "overwrite_question.h"
 #include "progress.h"
+#include "safe_write.h"
 #include "set_reading.h"
 #include "set_words.h"
 
@@ -37,8 +39,9 @@ class MemorySource : public protocol::SendSource {
   std::size_t next_ = 0;
 };
 
-enum Kind { kSent, kKept, kRefused, kNotStored, kFailed, kNotTried, kKinds };
-constexpr const char* kKindWords[kKinds] = {"sent", "kept", "refused", "not stored", "failed", "not tried"};
+enum Kind { kSent, kKept, kRefused, kNotStored, kFailed, kInterrupted, kNotTried, kKinds };
+constexpr const char* kKindWords[kKinds] = {"sent",   "kept",        "refused",  "not stored",
+                                            "failed", "interrupted", "not tried"};
 
 struct RestoreRun {
   Handheld& handheld;
@@ -46,7 +49,28 @@ struct RestoreRun {
   std::size_t counts[kKinds] = {};
   int first_failure = kExitOk;
   bool link_failed = false;
+  OverwriteAnswers answers;  // Y/N/A in a restore of several files
 };
+
+// "SET: 9 files: 6 sent, 0 kept, 3 refused, 0 not stored", the kinds that
+// only some runs have when there are some.
+std::string Summary(const std::string& set, std::size_t files, const std::size_t (&counts)[kKinds]) {
+  std::string text = set + ": " + std::to_string(files) + (files == 1 ? " file: " : " files: ") +
+                     std::to_string(counts[kSent]) + " sent";
+  for (int kind = kKept; kind < kKinds; ++kind) {
+    if (counts[kind] != 0 || kind <= kNotStored) text += ", " + std::to_string(counts[kind]) + " " + kKindWords[kind];
+  }
+  return text + "\r\n";
+}
+
+// What an ending signal says while file number done + 1 is under way.
+void PrepareStop(const RestoreRun& run, const std::string& set, std::size_t files, std::size_t done) {
+  std::size_t counts[kKinds];
+  std::copy(std::begin(run.counts), std::end(run.counts), counts);
+  counts[kInterrupted] += 1;
+  counts[kNotTried] += files - done - 1;
+  SetLastWords(Summary(set, files, counts));
+}
 
 void Count(RestoreRun& run, Kind kind, int code) {
   ++run.counts[kind];
@@ -89,7 +113,7 @@ void RestoreFile(RestoreRun& run, const std::string& set, const backup::Manifest
   MemorySource source(bytes);
   auto ask = [&] {
     EndProgressLine(progress);
-    return AskOverwrite(line.dos_path, run.settings.overwrite_without_terminal);
+    return AskOverwrite(line.dos_path, run.settings.overwrite_without_terminal, run.answers);
   };
   protocol::FileFacts facts{line.stamp.time, line.stamp.date, static_cast<std::uint32_t>(bytes.size())};
   BeginExchange(run.handheld.record, "FT /T " + backup::DosPathText(path), line.dos_path);
@@ -140,16 +164,16 @@ int RestoreSet(Handheld& handheld, const Settings& settings, const std::string& 
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   RestoreRun run{handheld, settings};
-  for (const backup::ManifestFile* line : chosen) RestoreFile(run, set, *line);
-
-  std::string text = set + ": " + std::to_string(chosen.size()) + (chosen.size() == 1 ? " file: " : " files: ") +
-                     std::to_string(run.counts[kSent]) + " sent";
-  for (int kind = kKept; kind < kKinds; ++kind) {
-    if (run.counts[kind] != 0 || (kind != kFailed && kind != kNotTried)) {
-      text += ", " + std::to_string(run.counts[kind]) + " " + kKindWords[kind];
-    }
+  run.answers.several = chosen.size() > 1;
+  // An ending signal ends the file in flight (the handheld keeps nothing of
+  // it) and says the summary as it stands, then ends ft.
+  GuardEndingSignals();
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    PrepareStop(run, set, chosen.size(), i);
+    RestoreFile(run, set, *chosen[i]);
   }
-  text += "\r\n";
+  SetLastWords({});
+  std::string text = Summary(set, chosen.size(), run.counts);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   return run.first_failure;

@@ -27,7 +27,7 @@ std::string ResultWords(const protocol::Result& result) {
 
 std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
-void SayBackupSummary(const std::string& set, std::uint64_t bytes, const backup::Manifest& manifest) {
+std::string BackupSummary(const std::string& set, std::uint64_t bytes, const backup::Manifest& manifest) {
   std::size_t listed = manifest.files.size() + manifest.absent.size();
   std::string text = set + ": " + std::to_string(listed) + (listed == 1 ? " file" : " files") + ", " +
                      std::to_string(manifest.files.size()) + " backed up (" + Bytes(bytes) + ")";
@@ -37,7 +37,10 @@ void SayBackupSummary(const std::string& set, std::uint64_t bytes, const backup:
       text += (i == 0 ? "" : "; ") + manifest.absent[i].path + ": " + manifest.absent[i].reason;
     }
   }
-  text += manifest.complete ? "; the set is complete\r\n" : "; the set is incomplete\r\n";
+  return text + (manifest.complete ? "; the set is complete\r\n" : "; the set is incomplete\r\n");
+}
+
+void SayLine(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }

@@ -14,8 +14,10 @@ namespace handheld {
 std::string ResultWords(const protocol::Result& result);
 // "1 byte", "20 bytes"
 std::string Bytes(std::uint64_t count);
-// "SET: 20 files listed, 18 backed up (5,000 bytes), 2 not: ...; the set is
-// complete" on the standard output.
-void SayBackupSummary(const std::string& set, std::uint64_t bytes, const backup::Manifest& manifest);
+// "SET: 20 files, 18 backed up (5000 bytes), 2 not: ...; the set is
+// complete", CR LF ended.
+std::string BackupSummary(const std::string& set, std::uint64_t bytes, const backup::Manifest& manifest);
+// A line on the standard output.
+void SayLine(const std::string& text);
 
 }  // namespace handheld

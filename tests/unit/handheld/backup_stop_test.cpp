@@ -3,7 +3,8 @@
 // so that the signal comes while the third file is half-way. The set keeps
 // the two whole files and nothing half-written, its manifest is written
 // all the same (without "complete", the third file interrupted and the
-// rest not tried), its sums check, and ft ends by the signal.
+// rest not tried), its sums check, the summary says as much, and ft ends
+// by the signal.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -93,6 +94,10 @@ TEST_P(BackupStopTest, TheThirdOfFiveFilesInterruptedLeavesAManifestOfTwo) {
   for (const auto& line : manifest.absent) absent.push_back(line.path + ": " + line.reason);
   EXPECT_EQ(absent, (std::vector<std::string>{"C:\\C.TXT: interrupted", "C:\\D.TXT: not tried: the backup was stopped",
                                               "C:\\E.TXT: not tried: the backup was stopped"}));
+  EXPECT_TRUE(out.ends_with(set + ": 5 files, 2 backed up (160000 bytes), 3 not: C:\\C.TXT: interrupted; "
+                            "C:\\D.TXT: not tried: the backup was stopped; C:\\E.TXT: not tried: the backup was "
+                            "stopped; the set is incomplete\r\n"))
+      << out;
   EXPECT_EQ(std::system(("cd '" + set + "' && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1").c_str()), 0);
 }
 
