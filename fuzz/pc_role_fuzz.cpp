@@ -193,8 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int code = 0;
   switch (command) {
     case 0: code = handheld::WriteListing(far_end, settings, "*.*"); break;
-    case 1: code = handheld::ReceiveFile(far_end, settings, kFetchedName); break;
-    default: code = handheld::TransmitFile(far_end, settings, kSentName); break;
+    case 1: code = handheld::ReceiveFile(far_end, settings, handheld::kNoConversion, kFetchedName); break;
+    default: code = handheld::TransmitFile(far_end, settings, handheld::kNoConversion, kSentName); break;
   }
   const std::string output = out.End(stdout);
   const std::string report = err.End(stderr);

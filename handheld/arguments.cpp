@@ -34,6 +34,8 @@ const char kHelpCommands[] =
     "       ft --restore SET [pattern ...]\n"
     "                         send the set's files (or those the patterns match) back\n"
     "       ft --where        say which handheld FT_PORT leads to, opening nothing\n"
+    "       ft --text /T ..., ft --text /R ...   move every file of the run as text;\n"
+    "       ft --binary /T ..., ft --binary /R ...   none, whatever FT_TEXT says\n"
     "\n"
     "Several files go over one connection, one line each and a summary; on a\n"
     "terminal an existing file is asked about with Y/N/A (A: yes to all of the run).\n"
@@ -47,6 +49,13 @@ const char kHelpSettings[] =
     "             (an absolute XDG_DATA_HOME) or ~/.local/share/quorvel/handheld, made on\n"
     "             first use; a folder FT_STORE names must exist\n"
     "FT_STORE_LIMIT  the bytes the simulated handheld holds at most\n"
+    "FT_TEXT      on (1, yes, y, true, on): files of the text types move as text:\n"
+    "             CR LF and code page 437 on the handheld, LF and UTF-8 on the PC,\n"
+    "             a last Ctrl-Z dropped on fetching; off (0, no, n, false, off), the\n"
+    "             default: every file moves as it is. A file that is not text moves\n"
+    "             as it is and says so; one with a character the handheld lacks is\n"
+    "             not sent\n"
+    "FT_TEXT_TYPES  the text types (default TXT,DOC,BAT,INI,CSV,LOG,ME,1ST)\n"
     "\n"
     "Exit codes: 0 done, 1 a PC file problem, 2 bad arguments or settings,\n"
     "3 handheld not responding, 4 transmission error, 5 not found on the handheld,\n"
@@ -96,11 +105,8 @@ bool IsLongOption(std::string_view arg) {
   return true;
 }
 
-}  // namespace
-
-std::string HelpText() { return kHelpCommands + PortFormsHelp() + kHelpSettings; }
-
-Command ParseArguments(int argc, char** argv) {
+// The command itself: what follows --text or --binary, if one leads.
+Command ParseCommand(int argc, char** argv) {
   Command command;
   if (argc >= 2 && IsLongOption(argv[1])) return ParseLongOption(argc, argv);
   // -h and -V alone are --help and --version; with more after them they are
@@ -128,6 +134,33 @@ Command ParseArguments(int argc, char** argv) {
     command = {Action::kList, std::string(second), {}, {}};
   }
   return command;
+}
+
+// --text or --binary, then a command that moves files; any other command
+// after it is refused, since it moves no file through the conversion.
+Command ParseWithTextSwitch(int argc, char** argv) {
+  std::string_view option = argv[1];
+  TextSwitch text = option == "--text" ? TextSwitch::kText : TextSwitch::kBinary;
+  Command command = ParseCommand(argc - 1, argv + 1);
+  if (command.action == Action::kTransmit || command.action == Action::kReceive) {
+    command.text = text;
+    return command;
+  }
+  if (command.action != Action::kInvalid || (argc >= 3 && IsLongOption(argv[2]))) {
+    return {Action::kInvalid, {}, {}, std::string(option) + " applies to /T and /R"};
+  }
+  return command;
+}
+
+}  // namespace
+
+std::string HelpText() { return kHelpCommands + PortFormsHelp() + kHelpSettings; }
+
+Command ParseArguments(int argc, char** argv) {
+  if (argc >= 2 && (std::string_view(argv[1]) == "--text" || std::string_view(argv[1]) == "--binary")) {
+    return ParseWithTextSwitch(argc, argv);
+  }
+  return ParseCommand(argc, argv);
 }
 
 }  // namespace handheld

@@ -5,6 +5,8 @@
 //   FT /R name ...    fetch handheld files (or patterns' matches) into the
 //                     current directory
 //   FT [mask] /L      list the handheld's files that match mask
+//   ft --text ..., ft --binary ...   before /T or /R: every file of the run
+//                     moves as text, or none does (text_choice.h)
 //   ft --serve unix:PATH   be a simulated handheld on a socket
 //   ft --probe [PORT]      list the PC's ports, or check one step by step
 //   ft --backup FOLDER [pattern ...]   copy the handheld's files into a new set
@@ -21,6 +23,8 @@
 namespace handheld {
 
 enum class Action { kInvalid, kTransmit, kReceive, kList, kServe, kProbe, kHelp, kVersion, kBackup, kVerify, kRestore, kWhere };
+// --text or --binary before the command, or neither.
+enum class TextSwitch { kNone, kText, kBinary };
 
 struct Command {
   Action action = Action::kInvalid;
@@ -28,6 +32,7 @@ struct Command {
   std::vector<std::string> operands;  // FT /T and FT /R: every name after the option, in order
   std::string error;    // kInvalid: what is wrong, said before the usage (may be empty)
   std::vector<std::string> patterns;  // --backup, --restore: the handheld patterns after the folder
+  TextSwitch text = TextSwitch::kNone;
 };
 
 Command ParseArguments(int argc, char** argv);

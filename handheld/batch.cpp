@@ -33,7 +33,7 @@ int SendFiles(Handheld& handheld, const Settings& settings, const std::vector<Se
   while (RunGoesOn(run)) {
     const SendRequest& request = requests[run.outcomes.size()];
     BeginFile(run);
-    Record(run, SendPcFile(handheld, settings, request, run.answers));
+    Record(run, SendPcFile(handheld, settings, settings.text, request, run.answers));
   }
   return EndRun(run);
 }
@@ -47,7 +47,7 @@ int FetchFiles(Handheld& handheld, const Settings& settings, const std::vector<s
     if (IsPattern(name)) {
       ExpandPattern(run, name);
     } else {
-      Record(run, FetchHandheldFile(handheld, settings, name, run.answers));
+      Record(run, FetchHandheldFile(handheld, settings, settings.text, name, run.answers));
     }
   }
   return EndRun(run);

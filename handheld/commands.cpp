@@ -35,10 +35,21 @@ int Report(const Handheld& handheld, const protocol::Result& result, const std::
   return ReportExchange(*handheld.record, result, name, path, !handheld.simulated);
 }
 
+// What a file's last line adds about text: nothing for a file moved as it
+// is because nobody asked for text.
+std::string TextNote(TextMoved moved, const char* verb, std::uint64_t pc_length) {
+  switch (moved) {
+    case TextMoved::kNotAsked: return ")";
+    case TextMoved::kConverted: return ", " + std::to_string(pc_length) + " on the PC) as text";
+    case TextMoved::kNotText: return std::string("), ") + verb + " as it is: not text";
+  }
+  return ")";
+}
+
 }  // namespace
 
-FileOutcome SendPcFile(Handheld& handheld, const Settings& settings, const SendRequest& request,
-                       OverwriteAnswers& answers) {
+FileOutcome SendPcFile(Handheld& handheld, const Settings& settings, const TextChoice& text,
+                       const SendRequest& request, OverwriteAnswers& answers) {
   const std::string& pc_file = request.pc_file;
   const std::string& send_as = request.send_as;
   if (!send_as.empty() && !FetchableName(send_as)) {
@@ -70,7 +81,37 @@ FileOutcome SendPcFile(Handheld& handheld, const Settings& settings, const SendR
                             : folder.empty() ? settings.handheld_dir + dos::UpperAscii(send_as)
                                              : dos::UpperAscii(send_as);
   const std::string dos_name = send_as.empty() ? file.dos_name : LocalName(send_as);
-  std::uint64_t length = static_cast<std::uint64_t>(file.info.st_size);
+  const std::uint64_t pc_length = static_cast<std::uint64_t>(file.info.st_size);
+  std::uint64_t length = pc_length;
+  // As text the file is read and converted whole before anything is sent,
+  // so that a character the handheld lacks leaves nothing on the handheld.
+  // Three bytes of UTF-8 are the fewest that make one on the handheld: a
+  // file of more than three times the limit is too large either way.
+  TextMoved moved = TextMoved::kNotAsked;
+  PcText pc_text;
+  if (MovesAsText(text, dos_name) && length <= 3 * protocol::kMaxFileLength) {
+    std::string error;
+    if (!ReadPcText(file, pc_text, error)) {
+      close(file.fd);
+      ReportFailure(dos_name + " not transferred: " + error);
+      return FailedWith(dos_name, kExitFailed, "cannot be read");
+    }
+    switch (pc_text.found) {
+      case TextFound::kConverted: moved = TextMoved::kConverted; break;
+      case TextFound::kNotText: moved = TextMoved::kNotText; break;
+      case TextFound::kMissingCharacter:
+        close(file.fd);
+        ReportFailure(dos_name + ": line " + std::to_string(pc_text.line) +
+                      " has a character the handheld cannot store as text (" + CodePointName(pc_text.character) +
+                      "): not sent");
+        return FailedWith(dos_name, kExitFailed, "has a character the handheld cannot store as text");
+      case TextFound::kTooLong:
+        close(file.fd);
+        ReportFailure(dos_name + " is larger than 32 MiB as text: not sent");
+        return FailedWith(dos_name, kExitTooLarge);
+    }
+    length = pc_text.bytes.size();
+  }
   if (length > protocol::kMaxFileLength) {
     close(file.fd);
     ReportFailure(dos_name + " is larger than 32 MiB: not sent");
@@ -80,7 +121,7 @@ FileOutcome SendPcFile(Handheld& handheld, const Settings& settings, const SendR
   protocol::FileFacts facts{stamp.time, stamp.date, static_cast<std::uint32_t>(length)};
 
   Progress progress = StartProgress("Sending " + dos_name + Where(handheld, "to"));
-  FileSource source(file);
+  FileSource source = moved == TextMoved::kNotAsked ? FileSource(file) : FileSource(file, std::move(pc_text.bytes));
   auto ask = [&] {
     EndProgressLine(progress);
     return AskOverwrite(dos_name, settings.overwrite_without_terminal, answers);
@@ -93,12 +134,13 @@ FileOutcome SendPcFile(Handheld& handheld, const Settings& settings, const SendR
     EndProgressLine(progress);
     return OutcomeOf(result, dos_name, Report(handheld, result, dos_name, destination));
   }
-  FinishProgress(progress, dos_name + " sent" + Where(handheld, "to") + " (" + Bytes(length) + ")");
+  FinishProgress(progress,
+                 dos_name + " sent" + Where(handheld, "to") + " (" + Bytes(length) + TextNote(moved, "sent", pc_length));
   return {dos_name};
 }
 
-FileOutcome FetchHandheldFile(Handheld& handheld, const Settings& settings, const std::string& name,
-                              OverwriteAnswers& answers) {
+FileOutcome FetchHandheldFile(Handheld& handheld, const Settings& settings, const TextChoice& text,
+                              const std::string& name, OverwriteAnswers& answers) {
   if (!FetchableName(name)) {
     ReportFailure("Invalid handheld file name: " + name);
     return FailedWith(name, kExitBadArguments);
@@ -120,7 +162,7 @@ FileOutcome FetchHandheldFile(Handheld& handheld, const Settings& settings, cons
     return FailedWith(local, kExitFailed, "cannot be written on the PC");
   }
   Progress progress = StartProgress("Receiving " + local + Where(handheld, "from"));
-  FetchedFile fetch(folder, target);
+  FetchedFile fetch(folder, target, MovesAsText(text, local));
   BeginExchange(handheld.record, "FT /R " + dos::UpperAscii(name), local);
   protocol::Result result = protocol::FetchFile(handheld.link, path, fetch, ShowOn(progress, settings.delay));
   EndExchange(handheld.record, result);
@@ -143,7 +185,8 @@ FileOutcome FetchHandheldFile(Handheld& handheld, const Settings& settings, cons
     ReportFailure(local + " not transferred: " + error);
     return FailedWith(local, kExitFailed, "cannot be written on the PC");
   }
-  FinishProgress(progress, local + " received" + Where(handheld, "from") + " (" + Bytes(fetch.facts().length) + ")");
+  FinishProgress(progress, local + " received" + Where(handheld, "from") + " (" + Bytes(fetch.facts().length) +
+                               TextNote(fetch.moved(), "fetched", fetch.written()));
   return {local};
 }
 
@@ -179,15 +222,15 @@ FileOutcome ListMatches(Handheld& handheld, const Settings& settings, const std:
   return {mask};
 }
 
-int TransmitFile(Handheld& handheld, const Settings& settings, const std::string& pc_file,
+int TransmitFile(Handheld& handheld, const Settings& settings, const TextChoice& text, const std::string& pc_file,
                  const std::string& send_as) {
   OverwriteAnswers one_file;
-  return SendPcFile(handheld, settings, {pc_file, send_as, {}}, one_file).exit_code;
+  return SendPcFile(handheld, settings, text, {pc_file, send_as, {}}, one_file).exit_code;
 }
 
-int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string& name) {
+int ReceiveFile(Handheld& handheld, const Settings& settings, const TextChoice& text, const std::string& name) {
   OverwriteAnswers one_file;
-  return FetchHandheldFile(handheld, settings, name, one_file).exit_code;
+  return FetchHandheldFile(handheld, settings, text, name, one_file).exit_code;
 }
 
 int WriteListing(Handheld& handheld, const Settings& settings, const std::string& mask) {

@@ -18,6 +18,7 @@
 #include "link.h"
 #include "overwrite_question.h"
 #include "settings.h"
+#include "text_choice.h"
 
 namespace handheld {
 
@@ -42,13 +43,15 @@ struct SendRequest {
 
 // Each of these says its file's progress and result line, or its failure's
 // line on the standard error, and answers what became of it; an existing
-// file is asked about with answers (Y/N/A in a run of several files).
-FileOutcome SendPcFile(Handheld& handheld, const Settings& settings, const SendRequest& request,
-                       OverwriteAnswers& answers);
+// file is asked about with answers (Y/N/A in a run of several files). text
+// says whether the file moves as text (text_choice.h), by the DOS name it
+// is stored under: kNoConversion moves it as it is.
+FileOutcome SendPcFile(Handheld& handheld, const Settings& settings, const TextChoice& text,
+                       const SendRequest& request, OverwriteAnswers& answers);
 // A name with a drive or a backslash as written, a bare one from FT_DIR,
 // into the current directory under its last component.
-FileOutcome FetchHandheldFile(Handheld& handheld, const Settings& settings, const std::string& name,
-                              OverwriteAnswers& answers);
+FileOutcome FetchHandheldFile(Handheld& handheld, const Settings& settings, const TextChoice& text,
+                              const std::string& name, OverwriteAnswers& answers);
 // The names the handheld lists for mask, each as FT /R takes it (the mask's
 // own folder leading it, a bare mask's names bare, from FT_DIR), only those
 // that FT /R fetches under that very name; pattern is what was asked for
@@ -57,10 +60,10 @@ FileOutcome ListMatches(Handheld& handheld, const Settings& settings, const std:
                         std::string& pattern, std::vector<std::string>& names);
 
 // FT /T pcfile [name], one file, with today's question.
-int TransmitFile(Handheld& handheld, const Settings& settings, const std::string& pc_file,
+int TransmitFile(Handheld& handheld, const Settings& settings, const TextChoice& text, const std::string& pc_file,
                  const std::string& send_as = {});
 // FT /R name, one file.
-int ReceiveFile(Handheld& handheld, const Settings& settings, const std::string& name);
+int ReceiveFile(Handheld& handheld, const Settings& settings, const TextChoice& text, const std::string& name);
 // FT mask /L: four heading lines, one name a line as FT /R takes it, a
 // closing line with the count, CR LF.
 int WriteListing(Handheld& handheld, const Settings& settings, const std::string& mask);

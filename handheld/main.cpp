@@ -108,6 +108,9 @@ int main(int argc, char** argv) {
                                                                : WithProbeHint(opened.error));
     return opened.exit_code;
   }
+  // --text and --binary choose for the whole run, over FT_TEXT.
+  if (command.text == TextSwitch::kText) settings.text.mode = TextMode::kEvery;
+  if (command.text == TextSwitch::kBinary) settings.text.mode = TextMode::kNone;
   AnnouncedLink announced(opened.connection->link(), notice);
   RecordedLink link(announced, record);
   Handheld handheld{link, settings.port.kind == PortKind::kSimulated, settings.port.text, &record};

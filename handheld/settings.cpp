@@ -90,6 +90,7 @@ bool ReadSettings(SettingsFor use, Settings& settings, std::string& error) {
   if (use == SettingsFor::kProbe) return ParsePort(Setting("FT_PORT"), settings.port, error);
   ReadHandheldDir(settings);
   if (!ReadOverwrite(settings, error)) return false;
+  if (!ParseTextChoice(Setting("FT_TEXT"), Setting("FT_TEXT_TYPES"), settings.text, error)) return false;
   ReadDelay(settings);
   if (!ParsePort(Setting("FT_PORT"), settings.port, error)) return false;
   return settings.port.kind != PortKind::kSimulated || ReadStoreLimit(settings, error);

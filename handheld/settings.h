@@ -7,6 +7,7 @@
 //                  terminal to ask on; no (0, n, false), the default, keeps it
 //   FT_STORE       the simulated handheld's drive C: (default store_folder.h)
 //   FT_STORE_LIMIT the bytes the simulated handheld holds at most (default none)
+//   FT_TEXT, FT_TEXT_TYPES  which files move as text (text_choice.h)
 //   FT_DELAY_MS    for tests and demonstrations: a pause after each block
 //   XDG_STATE_HOME where records of broken-off exchanges are kept (broken_off_record.h)
 
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "port_choice.h"
+#include "text_choice.h"
 
 namespace handheld {
 
@@ -29,6 +31,7 @@ struct Settings {
   std::optional<std::uint64_t> store_limit;  // none: as much as the host holds
   std::chrono::milliseconds delay{0};
   std::string state_folder;  // records of exchanges broken off
+  TextChoice text;  // the environment's; ft --text or --binary replaces it for the run
 };
 
 // What the settings are read for: the commands take all of them, ft --serve

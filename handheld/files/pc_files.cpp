@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -61,7 +62,41 @@ PcFileFound FindPcFile(const std::string& name, PcFile& file, int& dos_error) {
   return OpenPcFile(host_path, "", file);
 }
 
-bool FileSource::Read(std::span<std::uint8_t> data, std::string& error) { return ReadExactly(fd_, data, error); }
+bool ReadPcText(const PcFile& file, PcText& text, std::string& error) {
+  text = {};
+  auto length = static_cast<std::uint64_t>(file.info.st_size);
+  // Three bytes of UTF-8 are the fewest that make one byte on the handheld.
+  if (length > 3 * protocol::kMaxFileLength) {
+    text.found = TextFound::kTooLong;
+    return true;
+  }
+  std::string bytes(length, '\0');
+  if (!ReadExactly(file.fd, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()}, error)) return false;
+  TextConversion conversion = PcTextToHandheld(bytes, protocol::kMaxFileLength);
+  text.found = conversion.found;
+  text.line = conversion.line;
+  text.character = conversion.character;
+  if (conversion.found == TextFound::kConverted) text.bytes = std::move(conversion.text);
+  if (conversion.found == TextFound::kNotText) {
+    if (length > protocol::kMaxFileLength) {
+      text.found = TextFound::kTooLong;
+    } else {
+      text.bytes = std::move(bytes);
+    }
+  }
+  return true;
+}
+
+bool FileSource::Read(std::span<std::uint8_t> data, std::string& error) {
+  if (!from_bytes_) return ReadExactly(fd_, data, error);
+  if (bytes_.size() - sent_ < data.size()) {
+    error = "more asked for than the file's text holds";
+    return false;
+  }
+  std::copy_n(bytes_.data() + sent_, data.size(), reinterpret_cast<char*>(data.data()));
+  sent_ += data.size();
+  return true;
+}
 
 bool FileSource::Unchanged() {
   struct stat now {};
@@ -74,7 +109,32 @@ bool FetchedFile::HasRoom(const protocol::FileFacts& facts) { return HasRoomFor(
 
 bool FetchedFile::Begin(const protocol::FileFacts& facts, std::string& error) {
   facts_ = facts;
+  arrived_.clear();
+  moved_ = TextMoved::kNotAsked;
+  if (as_text_) arrived_.reserve(facts.length);
   return file_.Begin(folder_, target_, error);
+}
+
+bool FetchedFile::Write(std::span<const std::uint8_t> data, std::string& error) {
+  if (!as_text_) return file_.Write(data, error);
+  arrived_.append(reinterpret_cast<const char*>(data.data()), data.size());
+  return true;
+}
+
+bool FetchedFile::Finish(std::string& error) {
+  if (!as_text_) return true;
+  TextConversion conversion = HandheldTextToPc(arrived_);
+  bool converted = conversion.found == TextFound::kConverted;
+  moved_ = converted ? TextMoved::kConverted : TextMoved::kNotText;
+  const std::string& bytes = converted ? conversion.text : arrived_;
+  bool written = file_.Write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, error);
+  arrived_ = {};
+  return written;
+}
+
+void FetchedFile::Abandon() {
+  arrived_ = {};
+  file_.Abandon();
 }
 
 }  // namespace handheld

@@ -1,6 +1,8 @@
 #include "code_page_437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "utf8.h"
 
@@ -29,18 +31,28 @@ constexpr std::array<char32_t, 256> kUnicode = {
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
 
+// The glyphs of 80h-FFh in the order of their code points, each with its
+// byte: the table above read backwards, so that a text of many letters is
+// not searched 128 glyphs a letter.
+using GlyphByte = std::pair<char32_t, std::uint8_t>;
+constexpr std::array<GlyphByte, 128> kHighGlyphsSorted = [] {
+  std::array<GlyphByte, 128> sorted{};
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    sorted[byte - 0x80] = {kUnicode[byte], static_cast<std::uint8_t>(byte)};
+  }
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}();
+
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t ch) { return kUnicode[ch]; }
 
 bool UnicodeToCp437(char32_t code_point, std::uint8_t& ch) {
-  for (int byte = 0x80; byte <= 0xFF; ++byte) {
-    if (kUnicode[byte] == code_point) {
-      ch = static_cast<std::uint8_t>(byte);
-      return true;
-    }
-  }
-  return false;
+  auto found = std::lower_bound(kHighGlyphsSorted.begin(), kHighGlyphsSorted.end(), GlyphByte{code_point, 0});
+  if (found == kHighGlyphsSorted.end() || found->first != code_point) return false;
+  ch = found->second;
+  return true;
 }
 
 std::string Cp437ToUtf8(std::string_view text) {

@@ -201,7 +201,7 @@ TEST(OddHandheld, ALinkLostAfterTheLastDataBlockSaysTheFileMayBeStored) {
     handheld::Handheld far_end{link, false, "a scripted handheld"};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    int code = handheld::TransmitFile(far_end, handheld::Settings{}, "C:\\NOTE.TXT");
+    int code = handheld::TransmitFile(far_end, handheld::Settings{}, handheld::kNoConversion, "C:\\NOTE.TXT");
     testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, c.exit_code) << err;
@@ -224,7 +224,7 @@ TEST(OddHandheld, AFetchedNameInCodePage437IsNamedInUtf8OnThePc) {
   std::filesystem::current_path(pc.Root());
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  int code = handheld::ReceiveFile(far_end, handheld::Settings{}, name);
+  int code = handheld::ReceiveFile(far_end, handheld::Settings{}, handheld::kNoConversion, name);
   testing::internal::GetCapturedStdout();
   std::string err = testing::internal::GetCapturedStderr();
   std::filesystem::current_path(before);

@@ -48,7 +48,8 @@ inline std::string& Program() {
 // folder (none: the current one), then ft itself. Never returns.
 [[noreturn]] inline void Exec(const std::vector<std::string>& args, const std::string& folder, const Env& env) {
   for (const char* name :
-       {"FT_PORT", "FT_DIR", "FT_TIMEOUT", "FT_OVERWRITE", "FT_STORE_LIMIT", "FT_DELAY_MS", "XDG_DATA_HOME"}) {
+       {"FT_PORT", "FT_DIR", "FT_TIMEOUT", "FT_OVERWRITE", "FT_STORE_LIMIT", "FT_DELAY_MS", "FT_TEXT", "FT_TEXT_TYPES",
+        "XDG_DATA_HOME"}) {
     unsetenv(name);
   }
   setenv("XDG_STATE_HOME", test_support::TestStateHome().c_str(), 1);
