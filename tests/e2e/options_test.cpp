@@ -82,7 +82,8 @@ TEST(OptionsTest, HelpShowsTheMaskTheEnvironmentAndTheKeys) {
     Outcome outcome = RunQuorvel({option});
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_TRUE(outcome.out.starts_with("Usage: quorvel [MASK]\n")) << outcome.out;
-    for (const char* part : {"QUORVEL_DRIVES", "COMSPEC", "FT_PORT", "ft --probe", "FT_STORE", "Esc", "Ctrl-Y", "Ctrl-\\", "Fetched files"}) {
+    for (const char* part : {"QUORVEL_DRIVES", "COMSPEC", "FT_PORT", "ft --probe", "FT_STORE", "FT_TEXT,", "FT_TEXT_TYPES",
+                             "Esc", "Ctrl-Y", "Ctrl-\\", "Fetched files"}) {
       EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(outcome.err, "");
