@@ -234,4 +234,12 @@ TEST_F(FtTextTest, RefusedSettingsAndSwitches) {
   EXPECT_TRUE(StoreNames().empty());
 }
 
+TEST_F(FtTextTest, HelpNamesTheSettingsAndTheSwitches) {
+  Seen help = Ft({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* part : {"ft --text /T", "ft --binary /R", "FT_TEXT ", "FT_TEXT_TYPES", "TXT,DOC,BAT,INI,CSV,LOG,ME,1ST"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
+}
+
 }  // namespace
