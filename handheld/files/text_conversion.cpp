@@ -68,7 +68,9 @@ TextConversion PcTextToHandheld(std::string_view pc, std::uint64_t max_length) {
   std::size_t line = 1;
   std::size_t at = 0;
   char32_t character = 0;
-  while (platform::DecodeUtf8(pc, at, character)) {
+  while (at < pc.size()) {
+    // Every character decodes: IsPcText said so.
+    platform::DecodeUtf8(pc, at, character);
     std::uint8_t byte = 0;
     if (character == U'\n') {
       out += "\r\n";
