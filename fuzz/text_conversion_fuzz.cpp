@@ -37,8 +37,8 @@ void AsHandheldFile(std::string_view file) {
 }
 
 void AsPcFile(std::string_view file, std::uint64_t limit) {
-  handheld::TextConversion handheld = handheld::PcTextToHandheld(file, limit);
-  switch (handheld.found) {
+  handheld::TextConversion sent = handheld::PcTextToHandheld(file, limit);
+  switch (sent.found) {
     case TextFound::kNotText: {
       FUZZ_CHECK(handheld::PcTextToHandheld(file, UINT64_MAX).found == TextFound::kNotText,
                  "not text under one limit, text under none");
@@ -49,11 +49,11 @@ void AsPcFile(std::string_view file, std::uint64_t limit) {
     }
     case TextFound::kMissingCharacter: {
       std::uint8_t byte = 0;
-      FUZZ_CHECK(handheld.character >= 0x80 && !platform::UnicodeToCp437(handheld.character, byte),
+      FUZZ_CHECK(sent.character >= 0x80 && !platform::UnicodeToCp437(sent.character, byte),
                  "a character refused that code page 437 has");
       std::size_t lines = 1;
       for (char c : file) lines += c == '\n';
-      FUZZ_CHECK(handheld.line >= 1 && handheld.line <= lines, "a refusal on a line the file does not have");
+      FUZZ_CHECK(sent.line >= 1 && sent.line <= lines, "a refusal on a line the file does not have");
       return;
     }
     case TextFound::kTooLong: {
@@ -64,8 +64,8 @@ void AsPcFile(std::string_view file, std::uint64_t limit) {
     }
     case TextFound::kConverted: break;
   }
-  FUZZ_CHECK(handheld.text.size() <= limit, "a converted text over the limit");
-  handheld::TextConversion back = handheld::HandheldTextToPc(handheld.text);
+  FUZZ_CHECK(sent.text.size() <= limit, "a converted text over the limit");
+  handheld::TextConversion back = handheld::HandheldTextToPc(sent.text);
   FUZZ_CHECK(back.found == TextFound::kConverted, "a sent text that does not fetch back as text");
   if (!file.ends_with('\x1A')) FUZZ_CHECK(back.text == file, "a sent text that fetches back as other bytes");
 }
