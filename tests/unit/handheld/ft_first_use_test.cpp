@@ -327,8 +327,7 @@ TEST_F(FtFirstUseTest, FtOverwriteTakesYesAndNoInWords) {
 // or /L is a name whatever it looks like.
 TEST_F(FtFirstUseTest, OptionsAreTakenOnlyWhereTheyStand) {
   const std::string usage =
-      "Usage: FT [--text|--binary] /T pcfile [name] | FT [--text|--binary] /R name | FT [mask] /L | "
-      "ft --serve unix:PATH | ft --probe [PORT] | ft --help";
+      "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --probe [PORT] | ft --help";
   WriteFile(store_ / "--HELP", "a handheld file of that name");
   const struct {
     std::vector<std::string> args;

@@ -207,8 +207,8 @@ TEST_F(FtTextTest, TheLimitIsOnTheHandheldsLength) {
 TEST_F(FtTextTest, RefusedSettingsAndSwitches) {
   WriteFile(work_ / "NOTE.TXT", kPcNote);
   const std::string usage =
-      "Usage: FT [--text|--binary] /T pcfile [name] | FT [--text|--binary] /R name | FT [mask] /L | "
-      "ft --serve unix:PATH | ft --probe [PORT] | ft --help\r\n";
+      "Usage: FT /T pcfile [name] | FT /R name | FT [mask] /L | ft --serve unix:PATH | ft --probe [PORT] | "
+      "ft --help\r\n";
   struct Case {
     std::vector<std::string> args;
     Env env;
@@ -223,6 +223,8 @@ TEST_F(FtTextTest, RefusedSettingsAndSwitches) {
       {{"--binary", "*.*", "/L"}, {}, "--binary applies to /T and /R\r\n" + usage},
       {{"--text", "--probe"}, {}, "--text applies to /T and /R\r\n" + usage},
       {{"--text", "--serve", "unix:" + (root_ / "socket").string()}, {}, "--text applies to /T and /R\r\n" + usage},
+      {{"--text", "--backup", (root_ / "sets").string()}, {}, "--text applies to /T and /R\r\n" + usage},
+      {{"--binary", "--restore", (root_ / "sets").string()}, {}, "--binary applies to /T and /R\r\n" + usage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
