@@ -105,7 +105,7 @@ bool FileSource::Unchanged() {
 }
 
 // The file goes in as it comes: no text is converted on the way.
-bool FetchedFile::HasRoom(const protocol::FileFacts& facts) { return HasRoomFor(folder_, facts.length, false); }
+bool FetchedFile::HasRoom(const protocol::FileFacts& facts) { return HasRoomFor(folder_, facts.length, as_text_); }
 
 bool FetchedFile::Begin(const protocol::FileFacts& facts, std::string& error) {
   facts_ = facts;

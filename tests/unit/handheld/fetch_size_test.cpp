@@ -136,7 +136,7 @@ TEST(FetchSize, FtRRefusesAHandheldAnnouncingFourGibibytes) {
   std::filesystem::current_path(pc.Root());
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  int code = handheld::ReceiveFile(far_end, handheld::Settings{}, "BIG.BIN");
+  int code = handheld::ReceiveFile(far_end, handheld::Settings{}, handheld::kNoConversion, "BIG.BIN");
   testing::internal::GetCapturedStdout();
   std::string err = testing::internal::GetCapturedStderr();
   std::filesystem::current_path(before);
