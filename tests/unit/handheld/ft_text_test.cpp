@@ -202,6 +202,46 @@ TEST_F(FtTextTest, TheLimitIsOnTheHandheldsLength) {
   EXPECT_EQ(Ft({"--binary", "/T", "BOXES.TXT"}, {{"FT_OVERWRITE", "yes"}}).exit_code, 9);
 }
 
+// Each file of a run of several is judged on its own: by its type, by
+// whether it is text, and a refused one stops none of the others.
+TEST_F(FtTextTest, EveryFileOfARunMovesAsTextOnItsOwn) {
+  const std::string unix_lines = "one\ntwo";
+  WriteFile(store_ / "NOTE.TXT", kHandheldNote);
+  WriteFile(store_ / "DATA.DAT", kHandheldNote);
+  WriteFile(store_ / "UNIX.TXT", unix_lines);
+  Seen by_type = Ft({"/R", "NOTE.TXT", "DATA.DAT", "UNIX.TXT"}, {{"FT_TEXT", "on"}});
+  ASSERT_EQ(by_type.exit_code, 0) << by_type.err;
+  EXPECT_EQ(ReadAll(work_ / "NOTE.TXT"), kPcNote);
+  EXPECT_EQ(ReadAll(work_ / "DATA.DAT"), kHandheldNote);
+  EXPECT_EQ(ReadAll(work_ / "UNIX.TXT"), unix_lines);
+  EXPECT_EQ(by_type.out,
+            "NOTE.TXT received from the simulated handheld (19 bytes, 28 on the PC) as text\r\n"
+            "DATA.DAT received from the simulated handheld (19 bytes)\r\n"
+            "UNIX.TXT received from the simulated handheld (7 bytes), fetched as it is: not text\r\n"
+            "3 files: 3 received\r\n");
+
+  fs::remove_all(work_);
+  fs::create_directories(work_);
+  Seen every = Ft({"--text", "/R", "C:\\*.*"});
+  ASSERT_EQ(every.exit_code, 0) << every.err;
+  EXPECT_EQ(ReadAll(work_ / "NOTE.TXT"), kPcNote);
+  EXPECT_EQ(ReadAll(work_ / "DATA.DAT"), kPcNote);
+  EXPECT_EQ(ReadAll(work_ / "UNIX.TXT"), unix_lines);
+
+  fs::remove_all(store_);
+  fs::create_directories(store_);
+  WriteFile(work_ / "EURO.TXT", "one\n5 €\n");
+  Seen sent = Ft({"--text", "/T", "NOTE.TXT", "EURO.TXT", "DATA.DAT"});
+  EXPECT_EQ(sent.exit_code, 1);
+  EXPECT_EQ(sent.err, "EURO.TXT: line 2 has a character the handheld cannot store as text (U+20AC): not sent\r\n");
+  EXPECT_EQ(StoreNames(), (std::set<std::string>{"NOTE.TXT", "DATA.DAT"}));
+  EXPECT_EQ(ReadAll(store_ / "NOTE.TXT"), kHandheldNoteSent);
+  EXPECT_EQ(ReadAll(store_ / "DATA.DAT"), kHandheldNoteSent);
+  EXPECT_NE(sent.out.find("3 files: 2 sent, 1 not: EURO.TXT has a character the handheld cannot store as text\r\n"),
+            std::string::npos)
+      << sent.out;
+}
+
 // A setting ft does not take, and the switches before a command that moves
 // no file: exit 2 with the reason, nothing moved.
 TEST_F(FtTextTest, RefusedSettingsAndSwitches) {
@@ -222,6 +262,7 @@ TEST_F(FtTextTest, RefusedSettingsAndSwitches) {
       {{"--text", "/L"}, {}, "--text applies to /T and /R\r\n" + usage},
       {{"--binary", "*.*", "/L"}, {}, "--binary applies to /T and /R\r\n" + usage},
       {{"--text", "--probe"}, {}, "--text applies to /T and /R\r\n" + usage},
+      {{"--text", "--where"}, {}, "--text applies to /T and /R\r\n" + usage},
       {{"--text", "--serve", "unix:" + (root_ / "socket").string()}, {}, "--text applies to /T and /R\r\n" + usage},
       {{"--text", "--backup", (root_ / "sets").string()}, {}, "--text applies to /T and /R\r\n" + usage},
       {{"--binary", "--restore", (root_ / "sets").string()}, {}, "--binary applies to /T and /R\r\n" + usage},
