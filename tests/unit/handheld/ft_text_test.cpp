@@ -242,6 +242,23 @@ TEST_F(FtTextTest, EveryFileOfARunMovesAsTextOnItsOwn) {
       << sent.out;
 }
 
+// Backups, verifies and restores keep the handheld's bytes whatever FT_TEXT
+// says: a set is the handheld's files as they are.
+TEST_F(FtTextTest, SetsNeverConvert) {
+  WriteFile(store_ / "NOTE.TXT", kHandheldNote);
+  fs::create_directories(root_ / "sets");
+  const Env on = {{"FT_TEXT", "on"}};
+  Seen backup = Ft({"--backup", (root_ / "sets").string()}, on);
+  ASSERT_EQ(backup.exit_code, 0) << backup.err;
+  fs::path set = fs::directory_iterator(root_ / "sets")->path();
+  EXPECT_EQ(ReadAll(set / "C" / "NOTE.TXT"), kHandheldNote);
+  EXPECT_EQ(Ft({"--verify", set.string()}, on).exit_code, 0);
+  fs::remove(store_ / "NOTE.TXT");
+  Seen restore = Ft({"--restore", set.string()}, on);
+  ASSERT_EQ(restore.exit_code, 0) << restore.err;
+  EXPECT_EQ(ReadAll(store_ / "NOTE.TXT"), kHandheldNote);
+}
+
 // A setting ft does not take, and the switches before a command that moves
 // no file: exit 2 with the reason, nothing moved.
 TEST_F(FtTextTest, RefusedSettingsAndSwitches) {
