@@ -32,8 +32,10 @@ FileOutcome FailedWith(std::string name, int exit_code, std::string reason) {
 FileOutcome OutcomeOf(const protocol::Result& result, std::string name, int exit_code) {
   FileOutcome outcome = FailedWith(std::move(name), exit_code);
   if (result.maybe_stored) outcome.reason = "may have been stored: the link failed after its last block";
-  outcome.link_failed =
-      result.outcome == protocol::Outcome::kLinkFailed || result.outcome == protocol::Outcome::kUnexpectedAnswer;
+  // An exchange the PC broke off leaves the handheld inside it: the link
+  // takes no request more.
+  outcome.link_failed = result.outcome == protocol::Outcome::kLinkFailed ||
+                        result.outcome == protocol::Outcome::kUnexpectedAnswer || result.broken_off;
   return outcome;
 }
 

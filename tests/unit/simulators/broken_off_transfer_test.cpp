@@ -193,6 +193,23 @@ TEST_F(BrokenOffTransferTest, AFetchOver32MiBIsRefusedOnARealLineWithTheRecordAn
   EXPECT_FALSE(folder_.Exists("pc/HUGE.BIN"));
 }
 
+// In a run of several files the break-off ends the run: the handheld is
+// inside the exchange, and a next request would be taken for its data.
+TEST_F(BrokenOffTransferTest, ARunOfSeveralFilesStopsAtTheFileItBrokeOff) {
+  folder_.AddFile("store/A.TXT", "a");
+  std::filesystem::resize_file(folder_.AddFile("store/HUGE.BIN"), 32 * 1024 * 1024 + 1);
+  folder_.AddFile("store/B.TXT", "b");
+  ft_child::Outcome run = Ft({"/R", "A.TXT", "HUGE.BIN", "B.TXT"});
+  EXPECT_NE(run.exit_code, kOk) << run.err;
+  EXPECT_NE(run.err.find("HUGE.BIN is larger than 32 MiB: not fetched; restart the handheld's transfer server"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(folder_.Exists("pc/A.TXT"));
+  EXPECT_FALSE(folder_.Exists("pc/B.TXT")) << run.out << run.err;
+  EXPECT_NE(run.out.find("B.TXT was not tried"), std::string::npos) << run.out;
+  EXPECT_EQ(Records().size(), 1u);
+}
+
 // A transfer that ends whole leaves no record, whatever the handheld said.
 TEST_F(BrokenOffTransferTest, AnExchangeThatEndsWholeLeavesNoRecord) {
   ft_child::Outcome missing = Ft({"/R", "NOPE.TXT"});
