@@ -83,14 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReplayChannel& channel = *owned;
   handheld::AdapterLink link(std::move(owned), "/dev/fuzz", clock, std::chrono::seconds(5));
 
-  handheld::LinkStatus status;
-  std::string message;
-  if (link.Start(status, message) != handheld::AdapterStartFailure::kNone) {
-    FUZZ_CHECK(!status.ok() && !message.empty(), "a failed start without a reason");
+  handheld::AdapterStarted started = link.Start();
+  if (started.failure != handheld::AdapterStartFailure::kNone) {
+    FUZZ_CHECK(!started.status.ok() && !started.message.empty(), "a failed start without a reason");
     FUZZ_CHECK(!link.SendBlock(std::vector<std::uint8_t>(3, 0)).ok(), "a block sent on a board that did not start");
     return 0;
   }
   FUZZ_CHECK(link.packet_size() >= 1 && link.packet_size() <= handheld::kBoardMaxPacket, "a packet size out of range");
+  handheld::LinkStatus status;
 
   for (int step = 0; step < 8; ++step) {
     const bool receive = plan & (1u << step);

@@ -149,19 +149,18 @@ std::string SocketWords(const PortChoice& choice) { return "the socket " + choic
 
 Opened OpenSocket(const Settings& settings, WaitWatcher* watcher) {
   const PortChoice& choice = settings.port;
-  std::string error;
-  ConnectFailure failure = ConnectFailure::kNone;
-  int fd = ConnectUnixSocket(choice.device, settings.timeout, SystemClock(), failure, error, watcher);
-  if (failure == ConnectFailure::kNoRoom) return Failure(kExitNotResponding, "handheld not responding: " + error);
-  if (failure == ConnectFailure::kServedByOther) return Failure(kExitPortUnavailable, error);
-  if (failure == ConnectFailure::kOtherUser) {
+  OpenedSocket socket = ConnectUnixSocket(choice.device, settings.timeout, SystemClock(), watcher);
+  const std::string& error = socket.error;
+  if (socket.failure == ConnectFailure::kNoRoom) return Failure(kExitNotResponding, "handheld not responding: " + error);
+  if (socket.failure == ConnectFailure::kServedByOther) return Failure(kExitPortUnavailable, error);
+  if (socket.failure == ConnectFailure::kOtherUser) {
     return Failure(kExitPortUnavailable, "cannot connect to " + choice.text + ": " + error);
   }
-  if (fd < 0) {
+  if (!socket.ok()) {
     return Failure(kExitPortUnavailable, "cannot connect to " + choice.text + ": " + error +
                                              "; start a handheld there with: ft --serve " + choice.text);
   }
-  return Connected<SocketConnection>(fd, settings);
+  return Connected<SocketConnection>(socket.fd.Release(), settings);
 }
 
 // The USB adapter board on a serial port: serial:PATH, or a terminal device.

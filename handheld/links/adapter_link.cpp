@@ -135,17 +135,24 @@ bool AdapterLink::SynchroniseOrReset() {
   return Synchronise(true, kBoardSynAfterReset);
 }
 
-AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) {
+AdapterStarted AdapterLink::Init() {
+  AdapterStarted started;
+  LinkStatus& status = started.status;
+  std::string& message = started.message;
+  auto failed = [&](AdapterStartFailure failure) {
+    started.failure = failure;
+    return started;
+  };
   const std::uint8_t command[] = {kBoardSoh, kBoardInit};
   if (!(status = Out(command)).ok()) {
     message = status.detail;
-    return AdapterStartFailure::kLink;
+    return failed(AdapterStartFailure::kLink);
   }
   auto wrong = [&](const std::string& what) {
     status = Fail({LinkError::kPortClosed, what});
     message = "the adapter board on " + device_ + " " + what + ": flash " + std::string(kBoardFirmwareToFlash) +
               " (see " + Readme() + ", Using the USB adapter)";
-    return AdapterStartFailure::kWrongFirmware;
+    return failed(AdapterStartFailure::kWrongFirmware);
   };
   auto read = [&](std::uint8_t& byte) {
     SerialRead result = channel_->Read(byte, kBoardOwnAnswerWait);
@@ -158,15 +165,15 @@ AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) 
   // Late answers to the earlier SYNs may still be on their way.
   int syns = 0;
   do {
-    if (!read(byte)) return AdapterStartFailure::kLink;
+    if (!read(byte)) return failed(AdapterStartFailure::kLink);
   } while (byte == kBoardSyn && ++syns <= syns_unanswered_);
   if (byte == kBoardNak) {
-    if (!read(byte)) return AdapterStartFailure::kLink;
+    if (!read(byte)) return failed(AdapterStartFailure::kLink);
     return wrong("refused Init with NAK " + std::to_string(byte));
   }
   if (byte != kBoardSoh) return wrong("answered Init with " + Hex(byte));
   std::uint8_t high = 0, low = 0, packet = 0, stx = 0;
-  if (!read(high) || !read(low) || !read(packet) || !read(stx)) return AdapterStartFailure::kLink;
+  if (!read(high) || !read(low) || !read(packet) || !read(stx)) return failed(AdapterStartFailure::kLink);
   greeting_.init_answered = true;
   greeting_.version_high = high;
   greeting_.version_low = low;
@@ -176,16 +183,19 @@ AdapterStartFailure AdapterLink::Init(LinkStatus& status, std::string& message) 
   }
   if (stx != kBoardStx || packet == 0) return wrong("answered Init not as firmware 1.x does");
   for (std::size_t length = 0;; ++length) {
-    if (!read(byte)) return AdapterStartFailure::kLink;
+    if (!read(byte)) return failed(AdapterStartFailure::kLink);
     if (byte == kBoardEtx) break;
     if (length == kMaxInitText) return wrong("answered Init with an endless line");
     greeting_.text += static_cast<char>(byte);
   }
   packet_size_ = packet < kBoardMaxPacket ? packet : kBoardMaxPacket;
-  return AdapterStartFailure::kNone;
+  return started;
 }
 
-AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message, WaitWatcher* watcher) {
+AdapterStarted AdapterLink::Start(WaitWatcher* watcher) {
+  AdapterStarted started;
+  LinkStatus& status = started.status;
+  std::string& message = started.message;
   auto began = clock_.Now();
   bool in_step = SynchroniseOrReset();
   greeting_.answered_syn = in_step;
@@ -194,15 +204,16 @@ AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message,
     if (!broken_.ok()) {
       status = broken_;
       message = status.detail;
-      return AdapterStartFailure::kLink;
+      started.failure = AdapterStartFailure::kLink;
+      return started;
     }
     status = Fail({LinkError::kPortClosed, "no answer to SYN"});
     message = "the adapter board on " + device_ + " does not answer: is it plugged in and flashed with " +
               std::string(kBoardFirmwareToFlash) + " (see " + Readme() + ", Using the USB adapter)?";
-    return AdapterStartFailure::kSilent;
+    started.failure = AdapterStartFailure::kSilent;
+    return started;
   }
-  AdapterStartFailure failure = Init(status, message);
-  if (failure != AdapterStartFailure::kNone) return failure;
+  if (AdapterStarted initialised = Init(); initialised.failure != AdapterStartFailure::kNone) return initialised;
   const std::uint8_t command[] = {kBoardSoh, kBoardWait};
   if (watcher) watcher->WaitBegins();
   if ((status = Out(command)).ok()) status = AwaitAck("Wait for the handheld", wait_command_wait_);
@@ -211,9 +222,9 @@ AdapterStartFailure AdapterLink::Start(LinkStatus& status, std::string& message,
     // Even a clean refusal leaves a board that was never ready for blocks.
     Fail(status);
     message = status.detail;
-    return AdapterStartFailure::kLink;
+    started.failure = AdapterStartFailure::kLink;
   }
-  return AdapterStartFailure::kNone;
+  return started;
 }
 
 LinkStatus AdapterLink::SendBlock(std::span<const std::uint8_t> block) {

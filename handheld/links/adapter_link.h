@@ -66,6 +66,14 @@ struct BoardGreeting {
   std::string text;  // Init's line of text
 };
 
+// What Start came to: kNone, or the failure with the link's status and the
+// whole line to show.
+struct AdapterStarted {
+  AdapterStartFailure failure = AdapterStartFailure::kNone;
+  LinkStatus status;
+  std::string message;
+};
+
 class AdapterLink : public Link {
  public:
   // device names the port in messages; every deadline is read on clock;
@@ -74,9 +82,8 @@ class AdapterLink : public Link {
               std::chrono::microseconds timeout);
 
   // Gets in step with the board, checks its version and waits for the
-  // handheld, telling watcher (when there is one) of that wait. message is
-  // the whole line to show when it fails.
-  AdapterStartFailure Start(LinkStatus& status, std::string& message, WaitWatcher* watcher = nullptr);
+  // handheld, telling watcher (when there is one) of that wait.
+  AdapterStarted Start(WaitWatcher* watcher = nullptr);
 
   LinkStatus SendBlock(std::span<const std::uint8_t> block) override;
   LinkStatus ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) override;
@@ -90,7 +97,7 @@ class AdapterLink : public Link {
   bool Synchronise(bool discard_input, std::chrono::milliseconds window);
   // Synchronise, resetting a board that is silent for the first window.
   bool SynchroniseOrReset();
-  AdapterStartFailure Init(LinkStatus& status, std::string& message);
+  AdapterStarted Init();
   // ACK: ok; NAK and a code: the board's refusal; anything else: a failure.
   // packet_sent, for the answer to a packet, is when it was written: it tells
   // whom a NAK 1 waited for.

@@ -63,7 +63,10 @@ AdapterOpening OpenAdapter(const std::string& path, std::chrono::microseconds ti
     return opening;
   }
   auto link = std::make_unique<AdapterLink>(std::move(port), path, SystemClock(), timeout);
-  switch (link->Start(opening.status, opening.message, watcher)) {
+  AdapterStarted started = link->Start(watcher);
+  opening.status = started.status;
+  opening.message = started.message;
+  switch (started.failure) {
     case AdapterStartFailure::kNone:
       opening.link = std::move(link);
       return opening;

@@ -39,8 +39,8 @@ std::string GpioLinesText(const std::array<unsigned, 4>& lines) {
 
 std::unique_ptr<GpioLines> GpioLines::Open(const std::string& chip, const std::array<unsigned, 4>& offsets,
                                            SystemCalls& calls, std::string& error) {
-  int chip_fd = calls.Open(chip.c_str(), O_RDWR);
-  if (chip_fd < 0) {
+  platform::OwnedFd chip_fd(calls.Open(chip.c_str(), O_RDWR), &calls);
+  if (!chip_fd.valid()) {
     int reason = errno;
     error = "cannot open " + chip + ": " + std::strerror(reason) + OpenAdvice(reason);
     return nullptr;
@@ -58,32 +58,31 @@ std::unique_ptr<GpioLines> GpioLines::Open(const std::string& chip, const std::a
   request.config.attrs[1].attr.id = GPIO_V2_LINE_ATTR_ID_OUTPUT_VALUES;
   request.config.attrs[1].attr.values = kClockOut;
   request.config.attrs[1].mask = kDataOut | kClockOut;
-  int result = calls.Ioctl(chip_fd, GPIO_V2_GET_LINE_IOCTL, &request);
+  int result = calls.Ioctl(chip_fd.fd(), GPIO_V2_GET_LINE_IOCTL, &request);
   int reason = errno;
   if (result != 0 || request.fd < 0) {
     error = "cannot take lines " + std::to_string(offsets[0]) + "," + std::to_string(offsets[1]) + "," +
             std::to_string(offsets[2]) + "," + std::to_string(offsets[3]) + " of " + chip + ": " +
             std::strerror(reason) + OpenAdvice(reason);
     if (reason == EBUSY) {
-      PortHolder holder = GpioLinesHolder(chip_fd, offsets, calls);
+      PortHolder holder = GpioLinesHolder(chip_fd.fd(), offsets, calls);
       if (holder.held && !holder.name.empty()) {
         error += " (line " + std::to_string(holder.line) + " is held by \"" + holder.name + "\")";
       }
     }
-    calls.Close(chip_fd);
     return nullptr;
   }
-  calls.Close(chip_fd);
-  return std::make_unique<GpioLines>(calls, request.fd, chip);
+  chip_fd.Close();
+  return std::make_unique<GpioLines>(calls, platform::OwnedFd(request.fd, &calls), chip);
 }
 
-GpioLines::~GpioLines() { calls_.Close(fd_); }
+GpioLines::~GpioLines() = default;
 
 LinkStatus GpioLines::Write(bool data, bool clock) {
   gpio_v2_line_values values {};
   values.mask = kDataOut | kClockOut;
   values.bits = (data ? kDataOut : 0) | (clock ? kClockOut : 0);
-  if (calls_.Ioctl(fd_, GPIO_V2_LINE_SET_VALUES_IOCTL, &values) != 0) {
+  if (calls_.Ioctl(fd_.fd(), GPIO_V2_LINE_SET_VALUES_IOCTL, &values) != 0) {
     return LinkFailure(LinkError::kPortClosed, chip_ + ": " + std::strerror(errno));
   }
   return LinkOk();
@@ -92,7 +91,7 @@ LinkStatus GpioLines::Write(bool data, bool clock) {
 LinkStatus GpioLines::Read(bool& clock, bool& data) {
   gpio_v2_line_values values {};
   values.mask = kClockIn | kDataIn;
-  if (calls_.Ioctl(fd_, GPIO_V2_LINE_GET_VALUES_IOCTL, &values) != 0) {
+  if (calls_.Ioctl(fd_.fd(), GPIO_V2_LINE_GET_VALUES_IOCTL, &values) != 0) {
     return LinkFailure(LinkError::kPortClosed, chip_ + ": " + std::strerror(errno));
   }
   clock = (values.bits & kClockIn) != 0;

@@ -22,7 +22,8 @@ class GpioLines : public Lines {
   // failure: null, and error names the device, the reason and what to try.
   static std::unique_ptr<GpioLines> Open(const std::string& chip, const std::array<unsigned, 4>& offsets,
                                          SystemCalls& calls, std::string& error);
-  GpioLines(SystemCalls& calls, int fd, std::string chip) : calls_(calls), fd_(fd), chip_(std::move(chip)) {}
+  GpioLines(SystemCalls& calls, platform::OwnedFd fd, std::string chip)
+      : calls_(calls), fd_(std::move(fd)), chip_(std::move(chip)) {}
   ~GpioLines() override;
   GpioLines(const GpioLines&) = delete;
   GpioLines& operator=(const GpioLines&) = delete;
@@ -32,7 +33,7 @@ class GpioLines : public Lines {
 
  private:
   SystemCalls& calls_;
-  int fd_;  // the line request's descriptor
+  platform::OwnedFd fd_;  // the line request's descriptor, closed through calls_
   std::string chip_;
 };
 

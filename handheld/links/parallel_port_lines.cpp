@@ -68,8 +68,9 @@ int ClaimWithin(int fd, SystemCalls& calls, std::chrono::milliseconds wait) {
 
 std::unique_ptr<ParallelPortLines> ParallelPortLines::Open(const std::string& device, SystemCalls& calls,
                                                            std::chrono::milliseconds claim_wait, std::string& error) {
-  int fd = calls.Open(device.c_str(), O_RDWR);
-  if (fd < 0) {
+  platform::OwnedFd owned(calls.Open(device.c_str(), O_RDWR), &calls);
+  const int fd = owned.fd();
+  if (!owned.valid()) {
     int reason = errno;
     error = "cannot open " + device + ": " + std::strerror(reason) + OpenAdvice(reason);
     return nullptr;
@@ -79,27 +80,24 @@ std::unique_ptr<ParallelPortLines> ParallelPortLines::Open(const std::string& de
   unsigned int modes = 0;
   if (calls.Ioctl(fd, PPGETMODES, &modes) != 0) {
     int reason = errno;
-    calls.Close(fd);
     error = reason == ENODEV ? "cannot use " + device + ": no parallel port behind it; check that the PC has one"
                              : "cannot use " + device + ": not a parallel port device; name the PC's parallel port "
                                                         "(/dev/parport0)";
     return nullptr;
   }
   if (LockPort(fd, calls) == PortLock::kHeld) {
-    calls.Close(fd);
     error = PortInUseLine(device, LockedPortHolder(device));
     return nullptr;
   }
   if (ClaimWithin(fd, calls, claim_wait) != 0) {
     int reason = errno;
-    calls.Close(fd);
     error = reason == EINTR ? PortInUseLine(device, {true, {}, -1}) + " (it did not let the port go within " +
                                   Seconds(claim_wait) + " s)"
                             : "cannot claim " + device + ": " + std::strerror(reason) +
                                   "; is another program (a printer service) using the port?";
     return nullptr;
   }
-  auto lines = std::make_unique<ParallelPortLines>(calls, fd, device);
+  auto lines = std::make_unique<ParallelPortLines>(calls, std::move(owned), device);
   // Both clocks idle high.
   if (!lines->Write(false, true).ok()) {
     error = "cannot write to " + device + ": " + std::strerror(errno);
@@ -109,13 +107,12 @@ std::unique_ptr<ParallelPortLines> ParallelPortLines::Open(const std::string& de
 }
 
 ParallelPortLines::~ParallelPortLines() {
-  calls_.Ioctl(fd_, PPRELEASE, nullptr);
-  calls_.Close(fd_);
+  calls_.Ioctl(fd_.fd(), PPRELEASE, nullptr);  // then fd_ closes
 }
 
 LinkStatus ParallelPortLines::Write(bool data, bool clock) {
   unsigned char value = static_cast<unsigned char>((data ? kDataOut : 0) | (clock ? kClockOut : 0));
-  if (calls_.Ioctl(fd_, PPWDATA, &value) != 0) {
+  if (calls_.Ioctl(fd_.fd(), PPWDATA, &value) != 0) {
     return LinkFailure(LinkError::kPortClosed, device_ + ": " + std::strerror(errno));
   }
   return LinkOk();
@@ -123,7 +120,7 @@ LinkStatus ParallelPortLines::Write(bool data, bool clock) {
 
 LinkStatus ParallelPortLines::Read(bool& clock, bool& data) {
   unsigned char status = 0;
-  if (calls_.Ioctl(fd_, PPRSTATUS, &status) != 0) {
+  if (calls_.Ioctl(fd_.fd(), PPRSTATUS, &status) != 0) {
     return LinkFailure(LinkError::kPortClosed, device_ + ": " + std::strerror(errno));
   }
   clock = (status & kClockIn) != 0;

@@ -22,7 +22,8 @@ class ParallelPortLines : public Lines {
   // error names the device, the reason and what to try.
   static std::unique_ptr<ParallelPortLines> Open(const std::string& device, SystemCalls& calls,
                                                  std::chrono::milliseconds claim_wait, std::string& error);
-  ParallelPortLines(SystemCalls& calls, int fd, std::string device) : calls_(calls), fd_(fd), device_(std::move(device)) {}
+  ParallelPortLines(SystemCalls& calls, platform::OwnedFd fd, std::string device)
+      : calls_(calls), fd_(std::move(fd)), device_(std::move(device)) {}
   ~ParallelPortLines() override;
   ParallelPortLines(const ParallelPortLines&) = delete;
   ParallelPortLines& operator=(const ParallelPortLines&) = delete;
@@ -32,7 +33,7 @@ class ParallelPortLines : public Lines {
 
  private:
   SystemCalls& calls_;
-  int fd_;
+  platform::OwnedFd fd_;  // closed through calls_
   std::string device_;
 };
 

@@ -22,10 +22,10 @@ constexpr std::string_view kModemManager = "ModemManager";
 // A device opened for a moment: busy when another program keeps it to
 // itself (exclusive mode), else the lock tells.
 PortHolder DeviceHolder(const std::string& device, int flags, SystemCalls& calls) {
-  int fd = calls.Open(device.c_str(), flags);
-  if (fd < 0) return {errno == EBUSY, {}, -1};
-  bool held = LockPort(fd, calls) == PortLock::kHeld;
-  calls.Close(fd);
+  platform::OwnedFd fd(calls.Open(device.c_str(), flags), &calls);
+  if (!fd.valid()) return {errno == EBUSY, {}, -1};
+  bool held = LockPort(fd.fd(), calls) == PortLock::kHeld;
+  fd.Close();
   return held ? LockedPortHolder(device) : PortHolder{};
 }
 
@@ -113,11 +113,9 @@ PortHolder GpioLinesHolder(int chip_fd, const std::array<unsigned, 4>& lines, Sy
 }
 
 PortHolder GpioLinesHolder(const std::string& chip, const std::array<unsigned, 4>& lines, SystemCalls& calls) {
-  int chip_fd = calls.Open(chip.c_str(), O_RDWR);
-  if (chip_fd < 0) return {};
-  PortHolder holder = GpioLinesHolder(chip_fd, lines, calls);
-  calls.Close(chip_fd);
-  return holder;
+  platform::OwnedFd chip_fd(calls.Open(chip.c_str(), O_RDWR), &calls);
+  if (!chip_fd.valid()) return {};
+  return GpioLinesHolder(chip_fd.fd(), lines, calls);
 }
 
 std::string PortInUseLine(const std::string& port, const PortHolder& holder) {

@@ -74,49 +74,47 @@ bool IsPseudoTerminal(int fd) {
   return device_major >= UNIX98_PTY_SLAVE_MAJOR && device_major < UNIX98_PTY_SLAVE_MAJOR + UNIX98_PTY_MAJOR_COUNT;
 }
 
-// Opens, locks and sets up path; -1 on failure, with errno_value and reason.
+// Opens, locks and sets up path; nothing on failure, with errno_value and reason.
 // What path names is looked at first, without changing it: a name that is
 // no terminal is said as such, whoever holds a lock on it, and a device
 // that is no terminal is never opened.
-int OpenDevice(const std::string& path, ExclusiveMode exclusive, int& errno_value, std::string& reason,
-               bool& exclusive_mode) {
+platform::OwnedFd OpenDevice(const std::string& path, ExclusiveMode exclusive, int& errno_value, std::string& reason,
+                            bool& exclusive_mode) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     errno_value = errno;
     reason = "cannot open";
-    return -1;
+    return {};
   }
   if (!S_ISCHR(info.st_mode)) {
     errno_value = ENOTTY;
     reason = "cannot use";
-    return -1;
+    return {};
   }
-  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  platform::OwnedFd owned(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  const int fd = owned.fd();
+  if (!owned.valid()) {
     errno_value = errno;
     reason = errno == EBUSY ? "in use" : "cannot open";
-    return -1;
+    return {};
   }
   if (!isatty(fd)) {
     errno_value = ENOTTY;
     reason = "cannot use";
-    close(fd);
-    return -1;
+    return {};
   }
   // Before anything is set: a port that another ft uses keeps its settings.
   if (LockPort(fd, HostSystemCalls()) == PortLock::kHeld) {
     errno_value = EWOULDBLOCK;
     reason = "in use";
-    close(fd);
-    return -1;
+    return {};
   }
   if (!SetUp(fd, reason)) {
     errno_value = errno;
-    close(fd);
-    return -1;
+    return {};
   }
   exclusive_mode = (exclusive == ExclusiveMode::kAlways || !IsPseudoTerminal(fd)) && ioctl(fd, TIOCEXCL) == 0;
-  return fd;
+  return owned;
 }
 
 }  // namespace
@@ -124,49 +122,48 @@ int OpenDevice(const std::string& path, ExclusiveMode exclusive, int& errno_valu
 std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, int& errno_value, std::string& reason,
                                              Clock& clock, ExclusiveMode exclusive) {
   bool exclusive_mode = false;
-  int fd = OpenDevice(path, exclusive, errno_value, reason, exclusive_mode);
-  if (fd < 0) return nullptr;
-  std::unique_ptr<SerialPort> port(new SerialPort(fd, exclusive_mode, clock));
+  platform::OwnedFd fd = OpenDevice(path, exclusive, errno_value, reason, exclusive_mode);
+  if (!fd.valid()) return nullptr;
+  std::unique_ptr<SerialPort> port(new SerialPort(std::move(fd), exclusive_mode, clock));
   port->path_ = path;
   port->exclusive_request_ = exclusive;
   return port;
 }
 
 void SerialPort::Close() {
-  if (fd_ < 0) return;
-  if (exclusive_) (void)ioctl(fd_, TIOCNXCL);
-  close(fd_);
-  fd_ = -1;
+  if (!fd_.valid()) return;
+  if (exclusive_) (void)ioctl(fd_.fd(), TIOCNXCL);
+  fd_.Close();
   buffered_ = next_ = 0;
 }
 
 SerialPort::~SerialPort() { Close(); }
 
 bool SerialPort::Reset() {
-  if (fd_ < 0) return false;
+  if (!fd_.valid()) return false;
   // The hang-up on close drops the modem lines when the port closes.
   termios settings{};
-  if (tcgetattr(fd_, &settings) == 0) {
+  if (tcgetattr(fd_.fd(), &settings) == 0) {
     settings.c_cflag |= HUPCL;
-    (void)tcsetattr(fd_, TCSANOW, &settings);
+    (void)tcsetattr(fd_.fd(), TCSANOW, &settings);
   }
   Close();
   clock_.Pause(kResetPulse);
   int errno_value = 0;
   std::string reason;
   fd_ = OpenDevice(path_, exclusive_request_, errno_value, reason, exclusive_);
-  return fd_ >= 0;
+  return fd_.valid();
 }
 
 SerialRead SerialPort::Read(std::uint8_t& byte, std::chrono::milliseconds wait) {
-  if (fd_ < 0) return SerialRead::kClosed;
+  if (!fd_.valid()) return SerialRead::kClosed;
   if (next_ < buffered_) {
     byte = buffer_[next_++];
     return SerialRead::kByte;
   }
   Deadline deadline = clock_.Now() + wait;
   for (;;) {
-    ssize_t count = read(fd_, buffer_, sizeof buffer_);
+    ssize_t count = read(fd_.fd(), buffer_, sizeof buffer_);
     if (count > 0) {
       buffered_ = static_cast<std::size_t>(count);
       next_ = 1;
@@ -177,7 +174,7 @@ SerialRead SerialPort::Read(std::uint8_t& byte, std::chrono::milliseconds wait) 
     if (count == 0) return SerialRead::kClosed;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return SerialRead::kClosed;
-    int events = PollUntil(fd_, POLLIN, deadline, clock_);
+    int events = PollUntil(fd_.fd(), POLLIN, deadline, clock_);
     if (events == 0) return SerialRead::kTimeout;
     if (events < 0 || (events & POLLNVAL)) return SerialRead::kClosed;
     // POLLHUP or POLLERR: the read says whether anything is left.
@@ -185,16 +182,16 @@ SerialRead SerialPort::Read(std::uint8_t& byte, std::chrono::milliseconds wait) 
 }
 
 bool SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds wait) {
-  if (fd_ < 0) return false;
+  if (!fd_.valid()) return false;
   while (!bytes.empty()) {
-    ssize_t count = write(fd_, bytes.data(), bytes.size());
+    ssize_t count = write(fd_.fd(), bytes.data(), bytes.size());
     if (count > 0) {
       bytes = bytes.subspan(static_cast<std::size_t>(count));
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    int events = PollUntil(fd_, POLLOUT, clock_.Now() + wait, clock_);
+    int events = PollUntil(fd_.fd(), POLLOUT, clock_.Now() + wait, clock_);
     if (events <= 0 || (events & (POLLHUP | POLLERR | POLLNVAL))) return false;
   }
   return true;
@@ -202,7 +199,7 @@ bool SerialPort::Write(std::span<const std::uint8_t> bytes, std::chrono::millise
 
 void SerialPort::DiscardInput() {
   buffered_ = next_ = 0;
-  if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+  if (fd_.valid()) tcflush(fd_.fd(), TCIFLUSH);
 }
 
 }  // namespace handheld

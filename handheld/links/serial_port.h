@@ -15,6 +15,7 @@
 #include <string>
 
 #include "link.h"
+#include "owned_fd.h"
 #include "serial_channel.h"
 
 namespace handheld {
@@ -42,11 +43,12 @@ class SerialPort : public SerialChannel {
   bool Reset() override;
 
  private:
-  SerialPort(int fd, bool exclusive, Clock& clock) : fd_(fd), exclusive_(exclusive), clock_(clock) {}
+  SerialPort(platform::OwnedFd fd, bool exclusive, Clock& clock)
+      : fd_(std::move(fd)), exclusive_(exclusive), clock_(clock) {}
   // Lets go of the device: out of exclusive mode, closed.
   void Close();
 
-  int fd_;
+  platform::OwnedFd fd_;
   std::string path_;
   ExclusiveMode exclusive_request_ = ExclusiveMode::kRealDevices;
   bool exclusive_;  // cleared again before closing: the mode outlives the opening

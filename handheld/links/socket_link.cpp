@@ -10,8 +10,7 @@
 namespace handheld {
 
 SocketChannel::~SocketChannel() {
-  Flush();
-  if (fd_ >= 0) close(fd_);
+  Flush();  // the descriptor closes after
 }
 
 LinkStatus SocketChannel::SendByte(std::uint8_t byte) {
@@ -28,7 +27,7 @@ LinkStatus SocketChannel::Flush() {
   std::size_t sent = 0;
   auto deadline = clock_.Now() + timeout_;
   while (sent < outgoing_.size()) {
-    ssize_t n = send(fd_, outgoing_.data() + sent, outgoing_.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n = send(fd_.fd(), outgoing_.data() + sent, outgoing_.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock_.Now()).count();
@@ -36,7 +35,7 @@ LinkStatus SocketChannel::Flush() {
         outgoing_.clear();
         return LinkFailure(LinkError::kNotResponding, "the other end takes no bytes");
       }
-      pollfd ready{fd_, POLLOUT, 0};
+      pollfd ready{fd_.fd(), POLLOUT, 0};
       poll(&ready, 1, static_cast<int>(left));  // room, the deadline or a signal: the send tells which
       continue;
     }
@@ -64,7 +63,7 @@ LinkStatus SocketChannel::ReceiveByte(std::uint8_t& byte, std::chrono::microseco
   while (true) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_.Now()).count();
     if (left < 0) left = 0;
-    pollfd ready{fd_, POLLIN, 0};
+    pollfd ready{fd_.fd(), POLLIN, 0};
     int waited = poll(&ready, 1, static_cast<int>(left));
     if (waited < 0 && errno == EINTR) continue;
     if (waited == 0) {
@@ -72,7 +71,7 @@ LinkStatus SocketChannel::ReceiveByte(std::uint8_t& byte, std::chrono::microseco
       next_ = 0;
       return LinkFailure(LinkError::kNotResponding, "no byte within the timeout");
     }
-    ssize_t n = recv(fd_, incoming_.data(), incoming_.size(), 0);
+    ssize_t n = recv(fd_.fd(), incoming_.data(), incoming_.size(), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       incoming_.clear();

@@ -10,6 +10,7 @@
 #include "block_rules.h"
 #include "byte_channel.h"
 #include "link.h"
+#include "owned_fd.h"
 
 namespace handheld {
 
@@ -39,7 +40,7 @@ class SocketChannel : public ByteChannel {
   void SetPatient(bool patient) { patient_ = patient; }
 
  private:
-  int fd_;
+  platform::OwnedFd fd_;
   Clock& clock_;
   std::chrono::microseconds timeout_;
   std::chrono::microseconds patience_;

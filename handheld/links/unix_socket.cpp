@@ -31,12 +31,10 @@ bool MakeAddress(const std::string& path, sockaddr_un& address, std::string& err
 
 // Anything but a refused connection counts as a listener, a full backlog too.
 bool SomeoneListens(const sockaddr_un& address) {
-  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (probe < 0) return false;
-  bool listens = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
-                 (errno != ECONNREFUSED && errno != ENOENT);
-  close(probe);
-  return listens;
+  platform::OwnedFd probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!probe.valid()) return false;
+  return connect(probe.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+         (errno != ECONNREFUSED && errno != ENOENT);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -57,23 +55,28 @@ std::string OtherOwner(const std::string& path) {
   return UserName(info.st_uid);
 }
 
-// A new socket bound to address and listening, or -1 with error. Its mode
-// comes from the umask at bind: 0600, the owner's only.
-int ListeningSocket(const sockaddr_un& address, std::string& error) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return -1;
-  }
+OpenedSocket Failed(std::string error, ConnectFailure failure = ConnectFailure::kNone) {
+  OpenedSocket failed;
+  failed.failure = failure;
+  failed.error = std::move(error);
+  return failed;
+}
+
+// A new socket bound to address and listening. Its mode comes from the
+// umask at bind: 0600, the owner's only.
+OpenedSocket ListeningSocket(const sockaddr_un& address) {
+  OpenedSocket made;
+  made.fd = platform::OwnedFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!made.ok()) return Failed(std::strerror(errno));
   mode_t umask_before = umask(0177);
-  int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  int bound = bind(made.fd.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
   int reason = errno;
   umask(umask_before);
-  if (bound == 0 && listen(fd, 4) == 0) return fd;
-  error = std::strerror(bound != 0 ? reason : errno);
-  if (bound == 0) unlink(address.sun_path);
-  close(fd);
-  return -1;
+  if (bound == 0 && listen(made.fd.fd(), 4) == 0) return made;
+  if (bound != 0) return Failed(std::strerror(reason));
+  reason = errno;
+  unlink(address.sun_path);
+  return Failed(std::strerror(reason));
 }
 
 // Gives the socket at from the name to, unless something has that name:
@@ -107,16 +110,13 @@ bool MakeBlocking(int fd) {
 
 }  // namespace
 
-int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, Clock& clock,
-                      ConnectFailure& failure, std::string& error, WaitWatcher* watcher) {
-  failure = ConnectFailure::kNoHandheld;
+OpenedSocket ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, Clock& clock,
+                               WaitWatcher* watcher) {
   sockaddr_un address;
-  if (!MakeAddress(path, address, error)) return -1;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return -1;
-  }
+  std::string error;
+  if (!MakeAddress(path, address, error)) return Failed(error, ConnectFailure::kNoHandheld);
+  platform::OwnedFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd.valid()) return Failed(std::strerror(errno), ConnectFailure::kNoHandheld);
   auto give_up = clock.Now() + timeout;
   bool waiting = false;
   auto wait_over = [&](bool answered) {
@@ -124,7 +124,7 @@ int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout
   };
   // A Unix socket connects at once or not at all: a full queue answers
   // EAGAIN rather than a connection in progress.
-  while (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  while (connect(fd.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     int reason = errno;
     if (reason == EINTR) continue;
     if (reason == EAGAIN && clock.Now() < give_up) {
@@ -134,51 +134,44 @@ int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout
       continue;
     }
     wait_over(false);
-    close(fd);
     std::string owner = reason == EACCES ? OtherOwner(path) : "";
     if (reason == EAGAIN) {
-      failure = ConnectFailure::kNoRoom;
-      error = "the handheld on unix:" + path + " took no connection within FT_TIMEOUT (it is serving others)";
-    } else if (!owner.empty()) {
-      failure = ConnectFailure::kOtherUser;
-      error = std::string(std::strerror(reason)) + ": the socket belongs to another user (" + owner + ")";
-    } else {
-      error = std::strerror(reason);
+      return Failed("the handheld on unix:" + path + " took no connection within FT_TIMEOUT (it is serving others)",
+                    ConnectFailure::kNoRoom);
     }
-    return -1;
+    if (!owner.empty()) {
+      return Failed(std::string(std::strerror(reason)) + ": the socket belongs to another user (" + owner + ")",
+                    ConnectFailure::kOtherUser);
+    }
+    return Failed(std::strerror(reason), ConnectFailure::kNoHandheld);
   }
   wait_over(true);
   // Who serves, as the kernel saw it when the server listened.
   ucred peer{};
   socklen_t length = sizeof peer;
-  bool asked = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
+  bool asked = getsockopt(fd.fd(), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
   if (!asked || peer.uid != geteuid()) {
-    close(fd);
-    failure = ConnectFailure::kServedByOther;
-    error = "the handheld at " + path + " is served by another user (" +
-            (asked ? UserName(peer.uid) : std::string("unknown")) + "): not used";
-    return -1;
+    return Failed("the handheld at " + path + " is served by another user (" +
+                      (asked ? UserName(peer.uid) : std::string("unknown")) + "): not used",
+                  ConnectFailure::kServedByOther);
   }
-  if (!MakeBlocking(fd)) {
-    error = std::strerror(errno);
-    close(fd);
-    return -1;
-  }
-  failure = ConnectFailure::kNone;
-  return fd;
+  if (!MakeBlocking(fd.fd())) return Failed(std::strerror(errno), ConnectFailure::kNoHandheld);
+  OpenedSocket connected;
+  connected.fd = std::move(fd);
+  return connected;
 }
 
-int ListenUnixSocket(const std::string& path, std::string& error) {
+OpenedSocket ListenUnixSocket(const std::string& path) {
   sockaddr_un address;
-  if (!MakeAddress(path, address, error)) return -1;
+  std::string error;
+  if (!MakeAddress(path, address, error)) return Failed(error);
   // Whoever may write the folder may put a socket of their own in place of
   // ours, unless the folder is sticky.
   std::string folder = FolderOf(path);
   struct stat folder_info {};
   if (stat(folder.c_str(), &folder_info) == 0 && (folder_info.st_mode & S_IWOTH) != 0 &&
       (folder_info.st_mode & S_ISVTX) == 0) {
-    error = "other users may write the folder " + folder + " and it is not sticky: choose a folder of your own";
-    return -1;
+    return Failed("other users may write the folder " + folder + " and it is not sticky: choose a folder of your own");
   }
   // Only a socket is replaced, never a file that happens to have the name,
   // and only one that nobody answers on: taking a live server's name would
@@ -186,8 +179,7 @@ int ListenUnixSocket(const std::string& path, std::string& error) {
   struct stat info {};
   if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
     if (SomeoneListens(address)) {
-      error = std::string(std::strerror(EADDRINUSE)) + " (a handheld already serves there)";
-      return -1;
+      return Failed(std::string(std::strerror(EADDRINUSE)) + " (a handheld already serves there)");
     }
     unlink(path.c_str());
   }
@@ -203,30 +195,29 @@ int ListenUnixSocket(const std::string& path, std::string& error) {
   if (MakeAddress(unplaced, unplaced_address, ignored)) {
     // One an earlier server of this process id left behind.
     if (lstat(unplaced.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) unlink(unplaced.c_str());
-    if (int fd = ListeningSocket(unplaced_address, ignored); fd >= 0) {
-      if (PutInPlace(unplaced, path, error)) return fd;
+    if (OpenedSocket unplaced_listener = ListeningSocket(unplaced_address); unplaced_listener.ok()) {
+      if (PutInPlace(unplaced, path, error)) return unplaced_listener;
       unlink(unplaced.c_str());
-      close(fd);
-      return -1;
+      return Failed(error);
     }
   }
-  return ListeningSocket(address, error);
+  return ListeningSocket(address);
 }
 
-int AcceptOwnersConnection(int listener, std::string& error) {
+OpenedSocket AcceptOwnersConnection(int listener) {
   for (;;) {
-    int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
+    OpenedSocket accepted;
+    accepted.fd = platform::OwnedFd(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+    if (!accepted.ok()) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      error = std::strerror(errno);
-      return -1;
+      return Failed(std::strerror(errno));
     }
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid()) {
-      return connection;
+    if (getsockopt(accepted.fd.fd(), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid()) {
+      return accepted;
     }
-    close(connection);
+    // Another user's connection closes with accepted.
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "link.h"
+#include "owned_fd.h"
 #include "wait_watcher.h"
 
 namespace handheld {
@@ -22,21 +23,28 @@ enum class ConnectFailure {
   kServedByOther,  // connected, but another user serves on it: not used
 };
 
+// A socket connected, listening or accepted; or none, and why.
+struct OpenedSocket {
+  platform::OwnedFd fd;                            // not valid on failure
+  ConnectFailure failure = ConnectFailure::kNone;  // how a connection failed
+  std::string error;                               // on failure: why
+  bool ok() const { return fd.valid(); }
+};
+
 // Connects to the socket at path without ever blocking: while its queue is
 // full the connection is tried again every 50 ms, until timeout has gone
 // by on clock; watcher (when there is one) is told of that wait. A socket
 // that another user serves on (a name planted in a shared folder) is never
-// used: the files would go to that user. On failure -1, with the failure
-// and error saying why.
-int ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, Clock& clock,
-                      ConnectFailure& failure, std::string& error, WaitWatcher* watcher = nullptr);
+// used: the files would go to that user.
+OpenedSocket ConnectUnixSocket(const std::string& path, std::chrono::microseconds timeout, Clock& clock,
+                               WaitWatcher* watcher = nullptr);
 
 // Binds and listens at path (a stale socket there, which nobody answers on,
-// is replaced). -1 with error saying why.
-int ListenUnixSocket(const std::string& path, std::string& error);
+// is replaced).
+OpenedSocket ListenUnixSocket(const std::string& path);
 
 // Takes the next connection from the socket's owner; connections of other
-// users are closed as they come. -1 with error when the listener fails.
-int AcceptOwnersConnection(int listener, std::string& error);
+// users are closed as they come. A failure is the listener's.
+OpenedSocket AcceptOwnersConnection(int listener);
 
 }  // namespace handheld

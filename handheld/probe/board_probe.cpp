@@ -95,9 +95,10 @@ void HandheldAnswers(AdapterStartFailure failure, const LinkStatus& status, Prob
 void ProbeBoardOn(std::unique_ptr<SerialChannel> line, const std::string& device, Clock& clock,
                   std::chrono::microseconds timeout, ProbeReport& report) {
   AdapterLink link(std::move(line), device, clock, timeout);
-  LinkStatus status;
-  std::string message;
-  AdapterStartFailure failure = link.Start(status, message);
+  AdapterStarted started = link.Start();
+  const LinkStatus& status = started.status;
+  const std::string& message = started.message;
+  const AdapterStartFailure failure = started.failure;
   const BoardGreeting& greeting = link.greeting();
   if (!BoardAnswers(greeting, status, report) || !FirmwareFits(greeting, failure, message, report)) return;
   HandheldAnswers(failure, status, report);

@@ -24,16 +24,15 @@ void ProbeSocket(const std::string& path, Clock& clock, std::chrono::microsecond
     return;
   }
   AddStep(report, "socket", Finding::kOk, path + " is a socket");
-  std::string error;
-  ConnectFailure failure = ConnectFailure::kNone;
   auto started = clock.Now();
-  int fd = ConnectUnixSocket(path, timeout, clock, failure, error);
-  if (fd < 0) {
-    if (failure == ConnectFailure::kNoRoom) {
+  OpenedSocket socket = ConnectUnixSocket(path, timeout, clock);
+  if (!socket.ok()) {
+    const std::string& error = socket.error;
+    if (socket.failure == ConnectFailure::kNoRoom) {
       AddStep(report, "connect", Finding::kNoHandheld, error);
-    } else if (failure == ConnectFailure::kServedByOther) {
+    } else if (socket.failure == ConnectFailure::kServedByOther) {
       AddStep(report, "connect", Finding::kPortUnusable, error);
-    } else if (failure == ConnectFailure::kOtherUser) {
+    } else if (socket.failure == ConnectFailure::kOtherUser) {
       AddStep(report, "connect", Finding::kPortUnusable, "cannot connect (" + error + ")");
     } else {
       std::string advice = error == std::strerror(ECONNREFUSED)
@@ -44,7 +43,7 @@ void ProbeSocket(const std::string& path, Clock& clock, std::chrono::microsecond
     return;
   }
   AddStep(report, "connect", Finding::kOk, "connected");
-  SocketChannel channel(fd, clock, timeout);
+  SocketChannel channel(socket.fd.Release(), clock, timeout);
   // Connecting and the ready share the timeout.
   auto left = std::chrono::duration_cast<std::chrono::microseconds>(started + timeout - clock.Now());
   std::uint8_t byte = 0;

@@ -29,17 +29,20 @@ InProcessHandheld::~InProcessHandheld() {
 
 bool ServeUnixSocket(const std::string& path, const std::string& store, std::optional<std::uint64_t> limit,
                      std::chrono::microseconds timeout, std::string& error) {
-  int listener = ListenUnixSocket(path, error);
-  if (listener < 0) return false;
+  OpenedSocket listener = ListenUnixSocket(path);
+  if (!listener.ok()) {
+    error = listener.error;
+    return false;
+  }
   RemoveSocketOnSignal(path);
   StoreDrive drive(store, limit);
   while (true) {
-    int connection = AcceptOwnersConnection(listener, error);
-    if (connection < 0) {
-      close(listener);
+    OpenedSocket connection = AcceptOwnersConnection(listener.fd.fd());
+    if (!connection.ok()) {
+      error = connection.error;
       return false;
     }
-    SocketLink link(connection, SystemClock(), timeout, kHandheldPatience);
+    SocketLink link(connection.fd.Release(), SystemClock(), timeout, kHandheldPatience);
     // A PC that stopped answering, or takes nothing of what it is sent, is
     // let go, so that the next one is served.
     LinkError ended = LinkError::kNone;

@@ -33,9 +33,8 @@ class AdapterDeadlinesTest : public ::testing::Test {
     AdapterLink& link = Link([rest](std::span<const std::uint8_t> written, MemorySerial& line) {
       if (!AnswerStart(written, line)) rest(written, line);
     });
-    LinkStatus status;
-    std::string message;
-    EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kNone) << message;
+    AdapterStarted outcome = link.Start();
+    EXPECT_EQ(outcome.failure, AdapterStartFailure::kNone) << outcome.message;
     return link;
   }
 
@@ -52,11 +51,11 @@ TEST_F(AdapterDeadlinesTest, ASilentBoardIsSentASynEvery100msResetOnceAndThenNam
     if (Is(written, {kBoardSyn})) syn_times.push_back(std::chrono::duration_cast<milliseconds>(clock_.Elapsed()));
   });
   line_->on_reset = [&](MemorySerial&) { syns_before_reset = static_cast<int>(syn_times.size()); };
-  LinkStatus status;
-  std::string message;
-  EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kSilent);
-  EXPECT_NE(message.find("the adapter board on /dev/ttyTEST does not answer"), std::string::npos) << message;
-  EXPECT_NE(message.find("the adapter firmware 1.2"), std::string::npos) << message;
+  AdapterStarted outcome = link.Start();
+  EXPECT_EQ(outcome.failure, AdapterStartFailure::kSilent);
+  EXPECT_NE(outcome.message.find("the adapter board on /dev/ttyTEST does not answer"), std::string::npos)
+      << outcome.message;
+  EXPECT_NE(outcome.message.find("the adapter firmware 1.2"), std::string::npos) << outcome.message;
   EXPECT_EQ(line_->resets, 1);
   EXPECT_EQ(syns_before_reset, 20);
   EXPECT_EQ(syn_times.size(), 50u);
@@ -97,9 +96,8 @@ TEST_F(AdapterDeadlinesTest, TheResetComesOnlyAfterTwoSilentSeconds) {
       if (up) AnswerStart(written, line);
     });
     line_->on_reset = [&](MemorySerial&) { reset_at = clock_.Elapsed(); };
-    LinkStatus status;
-    std::string message;
-    EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kNone) << message;
+    AdapterStarted outcome = link.Start();
+    EXPECT_EQ(outcome.failure, AdapterStartFailure::kNone) << outcome.message;
     EXPECT_EQ(line_->resets, row.resets);
     EXPECT_EQ(link.greeting().reset, row.resets == 1);
     EXPECT_TRUE(link.greeting().answered_syn);
@@ -110,11 +108,10 @@ TEST_F(AdapterDeadlinesTest, TheResetComesOnlyAfterTwoSilentSeconds) {
 TEST_F(AdapterDeadlinesTest, ABoardGoneWhenResetIsReportedAsGone) {
   AdapterLink& link = Link([](std::span<const std::uint8_t>, MemorySerial&) {});
   line_->on_reset = [](MemorySerial& line) { line.unplugged = true; };
-  LinkStatus status;
-  std::string message;
-  EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kLink);
-  EXPECT_EQ(status.error, LinkError::kPortClosed);
-  EXPECT_NE(message.find("went away when it was reset"), std::string::npos) << message;
+  AdapterStarted outcome = link.Start();
+  EXPECT_EQ(outcome.failure, AdapterStartFailure::kLink);
+  EXPECT_EQ(outcome.status.error, LinkError::kPortClosed);
+  EXPECT_NE(outcome.message.find("went away when it was reset"), std::string::npos) << outcome.message;
   EXPECT_EQ(line_->resets, 1);
   EXPECT_EQ(clock_.Elapsed(), seconds(2));
 }
@@ -130,9 +127,8 @@ TEST_F(AdapterDeadlinesTest, LateAnswersToEarlierSynsAreSkipped) {
       AnswerStart(written, line);
     }
   });
-  LinkStatus status;
-  std::string message;
-  EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kNone) << message;
+  AdapterStarted outcome = link.Start();
+  EXPECT_EQ(outcome.failure, AdapterStartFailure::kNone) << outcome.message;
   EXPECT_EQ(link.packet_size(), 60u);
 }
 
@@ -140,11 +136,10 @@ TEST_F(AdapterDeadlinesTest, ABoardSilentAfterSynFailsWithinTheDeadline) {
   AdapterLink& link = Link([](std::span<const std::uint8_t> written, MemorySerial& line) {
     if (Is(written, {kBoardSyn})) line.Answer({kBoardSyn});
   });
-  LinkStatus status;
-  std::string message;
-  EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kLink);
-  EXPECT_EQ(status.error, LinkError::kNotResponding);
-  EXPECT_NE(message.find("did not answer in time"), std::string::npos) << message;
+  AdapterStarted outcome = link.Start();
+  EXPECT_EQ(outcome.failure, AdapterStartFailure::kLink);
+  EXPECT_EQ(outcome.status.error, LinkError::kNotResponding);
+  EXPECT_NE(outcome.message.find("did not answer in time"), std::string::npos) << outcome.message;
   EXPECT_LT(clock_.Elapsed(), kBoardOwnAnswerWait + seconds(1));
 }
 
@@ -180,10 +175,9 @@ TEST_F(AdapterDeadlinesTest, WaitForTheHandheldIsGivenElevenSecondsOrFtTimeout) 
       if (!Is(written, {kBoardSoh, kBoardWait})) AnswerStart(written, line);
     });
     auto started = clock_.Now();
-    LinkStatus status;
-    std::string message;
-    EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kLink);
-    EXPECT_EQ(status.error, LinkError::kNotResponding);
+    AdapterStarted outcome = link.Start();
+    EXPECT_EQ(outcome.failure, AdapterStartFailure::kLink);
+    EXPECT_EQ(outcome.status.error, LinkError::kNotResponding);
     EXPECT_EQ(clock_.Now() - started, c.deadline);
   }
   // A board that takes its 10 s against a clock held low is heard out.
@@ -194,10 +188,9 @@ TEST_F(AdapterDeadlinesTest, WaitForTheHandheldIsGivenElevenSecondsOrFtTimeout) 
       AnswerStart(written, line);
     }
   });
-  LinkStatus status;
-  std::string message;
-  EXPECT_EQ(link.Start(status, message), AdapterStartFailure::kLink);
-  EXPECT_EQ(status.detail, "the adapter board timed out waiting for the handheld");
+  AdapterStarted outcome = link.Start();
+  EXPECT_EQ(outcome.failure, AdapterStartFailure::kLink);
+  EXPECT_EQ(outcome.status.detail, "the adapter board timed out waiting for the handheld");
 }
 
 TEST_F(AdapterDeadlinesTest, ANak1SaysWhomTheBoardWaitedForFromWhereItCame) {

@@ -48,16 +48,15 @@ TEST(UnixSocketTest, TheNameAppearsOnlyOnceSomeoneListens) {
       if (done) return;
       if (ConnectOnce(path) == ECONNREFUSED) seen_refused = true;
     });
-    std::string error;
-    int listener = ListenUnixSocket(path, error);
-    ASSERT_GE(listener, 0) << error;
+    OpenedSocket listener = ListenUnixSocket(path);
+    ASSERT_TRUE(listener.ok()) << listener.error;
     // The client's connection waits in the queue; nobody needs to take it.
     while (access(path.c_str(), F_OK) != 0) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     done = true;
     client.join();
-    close(listener);
+    listener.fd.Close();
     unlink(path.c_str());
     ASSERT_FALSE(seen_refused) << "connected between the name's binding and the listening";
   }
@@ -68,13 +67,12 @@ TEST(UnixSocketTest, TheNameAppearsOnlyOnceSomeoneListens) {
 TEST(UnixSocketTest, ALiveHandheldsNameIsNotTaken) {
   test_support::TempFolder folder;
   const std::string path = folder.Path("h.sock");
-  std::string error;
-  int first = ListenUnixSocket(path, error);
-  ASSERT_GE(first, 0) << error;
-  EXPECT_EQ(ListenUnixSocket(path, error), -1);
-  EXPECT_NE(error.find("a handheld already serves there"), std::string::npos) << error;
+  OpenedSocket first = ListenUnixSocket(path);
+  ASSERT_TRUE(first.ok()) << first.error;
+  OpenedSocket second = ListenUnixSocket(path);
+  EXPECT_FALSE(second.ok());
+  EXPECT_NE(second.error.find("a handheld already serves there"), std::string::npos) << second.error;
   EXPECT_EQ(ConnectOnce(path), 0);
-  close(first);
 }
 
 // Whatever else has the name is left as it is and named for what it is.
@@ -86,9 +84,9 @@ TEST(UnixSocketTest, AFileOrALinkWithTheNameIsKeptAndSaid) {
   std::filesystem::create_symlink(folder.Path("gone"), folder.Path("dangling"));
   for (const char* name : {"kept.txt", "folder", "link", "dangling"}) {
     SCOPED_TRACE(name);
-    std::string error;
-    EXPECT_EQ(ListenUnixSocket(folder.Path(name), error), -1);
-    EXPECT_NE(error.find("something that is not a socket has the name"), std::string::npos) << error;
+    OpenedSocket refused = ListenUnixSocket(folder.Path(name));
+    EXPECT_FALSE(refused.ok());
+    EXPECT_NE(refused.error.find("something that is not a socket has the name"), std::string::npos) << refused.error;
   }
   EXPECT_EQ(folder.ReadFile("kept.txt"), "precious");
   EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("dangling")));
@@ -106,11 +104,9 @@ TEST(UnixSocketTest, ANameThatOnlyJustFitsIsBoundItself) {
   ASSERT_GT(deep.size(), folder.Root().size() + 1);
   std::filesystem::create_directories(deep);
   const std::string path = deep + "/h";
-  std::string error;
-  int listener = ListenUnixSocket(path, error);
-  ASSERT_GE(listener, 0) << error;
+  OpenedSocket listener = ListenUnixSocket(path);
+  ASSERT_TRUE(listener.ok()) << listener.error;
   EXPECT_EQ(ConnectOnce(path), 0);
-  close(listener);
 }
 
 }  // namespace

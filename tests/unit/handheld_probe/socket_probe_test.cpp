@@ -39,14 +39,10 @@ class Server {
  public:
   Server(const std::string& path, const std::string& store) : pid_(StartFt({"--serve", "unix:" + path}, store)) {
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string error;
-    int fd = -1;
-    while (fd < 0 && std::chrono::steady_clock::now() < give_up) {
-      ConnectFailure failure = ConnectFailure::kNone;
-      fd = ConnectUnixSocket(path, std::chrono::microseconds(0), SystemClock(), failure, error);
-      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!ConnectUnixSocket(path, std::chrono::microseconds(0), SystemClock()).ok() &&
+           std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (fd >= 0) close(fd);
   }
   ~Server() {
     kill(pid_, SIGTERM);
@@ -64,8 +60,7 @@ class Server {
 class Listener {
  public:
   Listener(const std::string& path, std::function<void(int)> answer) {
-    std::string error;
-    fd_ = ListenUnixSocket(path, error);
+    fd_ = ListenUnixSocket(path).fd.Release();
     if (answer) {
       thread_ = std::thread([this, answer] {
         int connection = accept(fd_, nullptr, nullptr);

@@ -84,9 +84,9 @@ class SocketHandheld {
  public:
   SocketHandheld(const std::string& path, const std::string& store, int requests_each = -1)
       : drive_(store, std::nullopt), requests_each_(requests_each) {
-    std::string error;
-    listener_ = handheld::ListenUnixSocket(path, error);
-    EXPECT_GE(listener_, 0) << error;
+    handheld::OpenedSocket listening = handheld::ListenUnixSocket(path);
+    EXPECT_TRUE(listening.ok()) << listening.error;
+    listener_ = listening.fd.Release();
     server_ = std::thread([this] { Serve(); });
   }
   ~SocketHandheld() {
