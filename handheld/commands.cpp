@@ -23,8 +23,6 @@ namespace dos = platform::dos;
 
 namespace {
 
-std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
-
 std::string Where(const Handheld& handheld, const char* preposition) {
   return handheld.simulated ? std::string(" ") + preposition + " the simulated handheld" : "";
 }

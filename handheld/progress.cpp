@@ -24,6 +24,8 @@ void WriteLine(Progress& progress, const std::string& text, bool end_line) {
 
 }  // namespace
 
+std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
 Progress StartProgress(std::string label) {
   Progress progress;
   progress.label = std::move(label);

@@ -20,6 +20,9 @@ struct Progress {
   std::size_t width = 0;      // the length of the line now, to blank it over
 };
 
+// A count of bytes as the lines say it: "1 byte", "20 bytes".
+std::string Bytes(std::uint64_t count);
+
 Progress StartProgress(std::string label);
 // Shows done of total bytes when the percentage has changed.
 void ShowProgress(Progress& progress, std::uint64_t done, std::uint64_t total);

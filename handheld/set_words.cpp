@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "progress.h"
+
 namespace handheld {
 
 using protocol::Outcome;
@@ -24,8 +26,6 @@ std::string ResultWords(const protocol::Result& result) {
   }
   return "failed";
 }
-
-std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 std::string BackupSummary(const std::string& set, std::uint64_t bytes, const backup::Manifest& manifest) {
   std::size_t listed = manifest.files.size() + manifest.absent.size();

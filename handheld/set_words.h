@@ -1,6 +1,6 @@
 #pragma once
 // What the commands on backup sets say: a failure's few words for a
-// manifest's "!" line or a summary, byte counts, and the backup's summary.
+// manifest's "!" line or a summary, and the backup's summary.
 
 #include <cstdint>
 #include <string>
@@ -12,8 +12,6 @@ namespace handheld {
 
 // "not found on the handheld", "handheld not responding", ...
 std::string ResultWords(const protocol::Result& result);
-// "1 byte", "20 bytes"
-std::string Bytes(std::uint64_t count);
 // "SET: 20 files, 18 backed up (5000 bytes), 2 not: ...; the set is
 // complete", CR LF ended.
 std::string BackupSummary(const std::string& set, std::uint64_t bytes, const backup::Manifest& manifest);
