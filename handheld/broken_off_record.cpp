@@ -67,28 +67,27 @@ std::string DefaultStateFolder(const char* xdg_state_home, const char* home) {
   return WithoutClosingSlashes(home_folder) + "/.local/state/quorvel";
 }
 
-int OpenStateFolder(const std::string& folder, bool make, std::string& reason) {
+platform::OwnedFd OpenStateFolder(const std::string& folder, bool make, std::string& reason) {
   if (folder.empty()) {
     reason = "there is no home folder to keep it in";
-    return -1;
+    return {};
   }
   if (make && !MakeFolders(folder)) {
     reason = folder + " cannot be made: " + std::strerror(errno);
-    return -1;
+    return {};
   }
   // O_NOFOLLOW: a symbolic link in the folder's place is refused, not
   // followed to wherever it leads.
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  platform::OwnedFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) {
     reason = folder + (errno == ELOOP || errno == ENOTDIR ? " is no folder (a symbolic link or a file)"
                                                           : std::string(" cannot be opened: ") + std::strerror(errno));
-    return -1;
+    return {};
   }
   struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_uid != geteuid()) {
-    close(fd);
+  if (fstat(fd.fd(), &info) != 0 || info.st_uid != geteuid()) {
     reason = folder + " belongs to another user";
-    return -1;
+    return {};
   }
   return fd;
 }
@@ -107,14 +106,15 @@ bool WriteRecord(int folder_fd, const std::string& name, const BrokenOffRecord& 
   std::string temporary = ".new-" + std::to_string(getpid()) + "-" + name;
   // A temporary left by a run of this pid that was killed is ours to replace.
   unlinkat(folder_fd, temporary.c_str(), 0);
-  int fd = openat(folder_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  platform::OwnedFd fd(
+      openat(folder_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.valid()) {
     error = std::strerror(errno);
     return false;
   }
-  bool written = WriteAll(fd, text);
+  bool written = WriteAll(fd.fd(), text);
   if (!written) error = std::strerror(errno);
-  if (close(fd) != 0 && written) {
+  if (fd.Close() != 0 && written) {
     error = std::strerror(errno);
     written = false;
   }
@@ -127,16 +127,16 @@ bool WriteRecord(int folder_fd, const std::string& name, const BrokenOffRecord& 
 }
 
 std::optional<BrokenOffRecord> ReadRecord(int folder_fd, const std::string& name) {
-  int fd = openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  platform::OwnedFd fd(openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
   struct stat info {};
   std::string text;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid()) {
+  if (fstat(fd.fd(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid()) {
     char buffer[kMaxRecord];
-    ssize_t n = read(fd, buffer, sizeof buffer);
+    ssize_t n = read(fd.fd(), buffer, sizeof buffer);
     if (n > 0) text.assign(buffer, static_cast<std::size_t>(n));
   }
-  close(fd);
+  fd.Close();
   std::size_t first = text.find('\n');
   std::size_t second = first == std::string::npos ? first : text.find('\n', first + 1);
   if (second == std::string::npos) return std::nullopt;

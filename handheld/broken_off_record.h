@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+#include "owned_fd.h"
+
 namespace handheld {
 
 struct BrokenOffRecord {
@@ -35,7 +37,7 @@ std::string DefaultStateFolder(const char* xdg_state_home, const char* home);
 // when it is missing (mode 0700, with the folders it needs); -1 with the
 // reason when it cannot be used (missing, not a folder, a symbolic link,
 // another user's).
-int OpenStateFolder(const std::string& folder, bool make, std::string& reason);
+platform::OwnedFd OpenStateFolder(const std::string& folder, bool make, std::string& reason);
 
 // The record's name in the folder for the device at path: its device
 // number (a terminal, a parallel port, a GPIO chip), or for anything else

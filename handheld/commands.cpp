@@ -90,7 +90,7 @@ FileOutcome SendPcFile(Handheld& handheld, const Settings& settings, const TextC
   if (MovesAsText(text, dos_name) && length <= 3 * protocol::kMaxFileLength) {
     std::string error;
     if (!ReadPcText(file, pc_text, error)) {
-      close(file.fd);
+      file.fd.Close();
       ReportFailure(dos_name + " not transferred: " + error);
       return FailedWith(dos_name, kExitFailed, "cannot be read");
     }
@@ -98,20 +98,20 @@ FileOutcome SendPcFile(Handheld& handheld, const Settings& settings, const TextC
       case TextFound::kConverted: moved = TextMoved::kConverted; break;
       case TextFound::kNotText: moved = TextMoved::kNotText; break;
       case TextFound::kMissingCharacter:
-        close(file.fd);
+        file.fd.Close();
         ReportFailure(dos_name + ": line " + std::to_string(pc_text.line) +
                       " has a character the handheld cannot store as text (" + CodePointName(pc_text.character) +
                       "): not sent");
         return FailedWith(dos_name, kExitFailed, "has a character the handheld cannot store as text");
       case TextFound::kTooLong:
-        close(file.fd);
+        file.fd.Close();
         ReportFailure(dos_name + " is larger than 32 MiB as text: not sent");
         return FailedWith(dos_name, kExitTooLarge);
     }
     length = pc_text.bytes.size();
   }
   if (length > protocol::kMaxFileLength) {
-    close(file.fd);
+    file.fd.Close();
     ReportFailure(dos_name + " is larger than 32 MiB: not sent");
     return FailedWith(dos_name, kExitTooLarge);
   }
@@ -127,7 +127,7 @@ FileOutcome SendPcFile(Handheld& handheld, const Settings& settings, const TextC
   BeginExchange(handheld.record, "FT /T " + dos_name, dos_name);
   protocol::Result result = protocol::SendFile(handheld.link, destination, facts, source, ask, ShowOn(progress, settings.delay));
   EndExchange(handheld.record, result);
-  close(file.fd);
+  file.fd.Close();
   if (!result.ok()) {
     EndProgressLine(progress);
     return OutcomeOf(result, dos_name, Report(handheld, result, dos_name, destination));

@@ -26,9 +26,7 @@ ExchangeRecord::ExchangeRecord(const Settings& settings)
   if (record_name_.empty()) real_line_ = false;
 }
 
-ExchangeRecord::~ExchangeRecord() {
-  if (folder_fd_ >= 0) close(folder_fd_);
-}
+ExchangeRecord::~ExchangeRecord() = default;
 
 void ExchangeRecord::Begin(std::string command, std::string name) {
   command_ = std::move(command);
@@ -41,9 +39,9 @@ void ExchangeRecord::Answered() {
   if (!real_line_ || !pending_ || begun_) return;
   begun_ = true;
   std::string reason;
-  if (folder_fd_ < 0) folder_fd_ = OpenStateFolder(state_folder_, true, reason);
+  if (!folder_fd_.valid()) folder_fd_ = OpenStateFolder(state_folder_, true, reason);
   // A folder that cannot be used keeps no record; the transfer goes on.
-  if (folder_fd_ >= 0) WriteRecord(folder_fd_, record_name_, {port_, command_, std::time(nullptr)}, reason);
+  if (folder_fd_.valid()) WriteRecord(folder_fd_.fd(), record_name_, {port_, command_, std::time(nullptr)}, reason);
   GuardEndingSignals();
   SetStopLine(name_ + " not transferred: stopped in the middle of the transfer on " + port_ + "; " + kRestartAdvice,
               isatty(STDOUT_FILENO) != 0);
@@ -54,7 +52,7 @@ void ExchangeRecord::End(const protocol::Result& result) {
   SetStopLine({}, false);
   bool whole = !result.broken_off && result.outcome != protocol::Outcome::kLinkFailed &&
                result.outcome != protocol::Outcome::kUnexpectedAnswer;
-  if (begun_ && whole && folder_fd_ >= 0) RemoveRecord(folder_fd_, record_name_);
+  if (begun_ && whole && folder_fd_.valid()) RemoveRecord(folder_fd_.fd(), record_name_);
 }
 
 std::string ExchangeRecord::NotRespondingReport() const {
@@ -82,11 +80,9 @@ std::optional<BrokenOffRecord> FindRecord(const std::string& state_folder, const
   std::string name = RecordName(device);
   if (name.empty()) return std::nullopt;
   std::string reason;
-  int fd = OpenStateFolder(state_folder, false, reason);
-  if (fd < 0) return std::nullopt;
-  std::optional<BrokenOffRecord> record = ReadRecord(fd, name);
-  close(fd);
-  return record;
+  platform::OwnedFd folder = OpenStateFolder(state_folder, false, reason);
+  if (!folder.valid()) return std::nullopt;
+  return ReadRecord(folder.fd(), name);
 }
 
 LinkStatus RecordedLink::ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) {

@@ -52,7 +52,7 @@ class ExchangeRecord {
   std::string port_;
   std::string state_folder_;
   std::string record_name_;
-  int folder_fd_ = -1;
+  platform::OwnedFd folder_fd_;
   std::string command_;
   std::string name_;
   bool pending_ = false;  // between Begin and End

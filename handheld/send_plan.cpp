@@ -15,9 +15,8 @@ namespace {
 bool NamesNothingOnThePc(const std::string& name) {
   PcFile file;
   int dos_error = 0;
-  PcFileFound found = FindPcFile(name, file, dos_error);
-  if (found == PcFileFound::kOpened) close(file.fd);
-  return found == PcFileFound::kNothing;
+  // A file found open closes with file.
+  return FindPcFile(name, file, dos_error) == PcFileFound::kNothing;
 }
 
 bool HasDriveOrFolder(const std::string& name) { return name.find_first_of(":\\") != std::string::npos; }

@@ -43,45 +43,45 @@ BoardSimulator::BoardSimulator(BoardHandheld& handheld, BoardFaults faults) : ha
 BoardSimulator::~BoardSimulator() {
   if (thread_.joinable()) {
     char stop = 1;
-    (void)!write(stop_pipe_[1], &stop, 1);
+    (void)!write(stop_write_.fd(), &stop, 1);
     thread_.join();
   }
-  for (int fd : stop_pipe_) {
-    if (fd >= 0) close(fd);
-  }
-  if (master_fd_ >= 0) close(master_fd_);
 }
 
 bool BoardSimulator::Start(std::string& error) {
-  master_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_fd_ < 0 || grantpt(master_fd_) != 0 || unlockpt(master_fd_) != 0 || pipe2(stop_pipe_, O_CLOEXEC) != 0) {
+  master_ = platform::OwnedFd(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  int stop_pipe[2];
+  if (!master_.valid() || grantpt(master_.fd()) != 0 || unlockpt(master_.fd()) != 0 ||
+      pipe2(stop_pipe, O_CLOEXEC) != 0) {
     error = std::string("no pseudo-terminal: ") + std::strerror(errno);
     return false;
   }
+  stop_read_ = platform::OwnedFd(stop_pipe[0]);
+  stop_write_ = platform::OwnedFd(stop_pipe[1]);
   // ptsname_r: ptsname's one buffer is shared by every board that starts at
   // the same time on another thread.
   char name[64];
-  if (int failed = ptsname_r(master_fd_, name, sizeof name); failed != 0) {
+  if (int failed = ptsname_r(master_.fd(), name, sizeof name); failed != 0) {
     error = std::string("no pseudo-terminal name: ") + std::strerror(failed);
     return false;
   }
   device_ = name;
   // Opened and closed once, the terminal reports a hang-up until the next
   // opening: that is how the board sees ft open the port.
-  int slave = open(device_.c_str(), O_RDWR | O_NOCTTY);
-  if (slave < 0) {
+  platform::OwnedFd slave(open(device_.c_str(), O_RDWR | O_NOCTTY));
+  if (!slave.valid()) {
     error = "cannot open " + device_ + ": " + std::strerror(errno);
     return false;
   }
   // A serial port hangs up on close until a program says otherwise; a
   // pseudo-terminal starts without it.
   termios settings{};
-  if (tcgetattr(slave, &settings) == 0) {
+  if (tcgetattr(slave.fd(), &settings) == 0) {
     settings.c_cflag |= HUPCL;
-    (void)tcsetattr(slave, TCSANOW, &settings);
+    (void)tcsetattr(slave.fd(), TCSANOW, &settings);
   }
-  close(slave);
-  fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
+  slave.Close();
+  fcntl(master_.fd(), F_SETFL, fcntl(master_.fd(), F_GETFL) | O_NONBLOCK);
   thread_ = std::thread([this] { Run(); });
   return true;
 }
@@ -113,21 +113,21 @@ void BoardSimulator::Run() {
 
 bool BoardSimulator::HangsUpOnClose() const {
   termios settings{};
-  return tcgetattr(master_fd_, &settings) == 0 && (settings.c_cflag & HUPCL) != 0;
+  return tcgetattr(master_.fd(), &settings) == 0 && (settings.c_cflag & HUPCL) != 0;
 }
 
 bool BoardSimulator::AwaitOpening() {
   for (;;) {
     // Stopped while the port is still open: no session more.
-    pollfd stopped{stop_pipe_[0], POLLIN, 0};
+    pollfd stopped{stop_read_.fd(), POLLIN, 0};
     if (poll(&stopped, 1, 0) > 0) return false;
-    pollfd master{master_fd_, POLLIN, 0};
+    pollfd master{master_.fd(), POLLIN, 0};
     if (poll(&master, 1, 0) >= 0 && !(master.revents & POLLHUP)) return true;
     // Whatever the last session left unread goes with it.
     std::uint8_t rest[256];
-    while (read(master_fd_, rest, sizeof rest) > 0) {
+    while (read(master_.fd(), rest, sizeof rest) > 0) {
     }
-    pollfd stop{stop_pipe_[0], POLLIN, 0};
+    pollfd stop{stop_read_.fd(), POLLIN, 0};
     if (poll(&stop, 1, kOpeningPoll_ms) > 0) return false;
   }
 }
@@ -137,11 +137,11 @@ void BoardSimulator::IgnoreFor(std::chrono::milliseconds length) {
   for (;;) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
-    pollfd fds[2] = {{master_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
+    pollfd fds[2] = {{master_.fd(), POLLIN, 0}, {stop_read_.fd(), POLLIN, 0}};
     if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
     if (fds[1].revents) return;
     std::uint8_t ignored[256];
-    if (read(master_fd_, ignored, sizeof ignored) <= 0 && (fds[0].revents & POLLHUP)) return;
+    if (read(master_.fd(), ignored, sizeof ignored) <= 0 && (fds[0].revents & POLLHUP)) return;
   }
 }
 
@@ -155,7 +155,7 @@ BoardSimulator::Read BoardSimulator::Next(std::uint8_t& byte, std::chrono::milli
   // still on its way, not in the ring.
   auto until = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    ssize_t count = read(master_fd_, &byte, 1);
+    ssize_t count = read(master_.fd(), &byte, 1);
     if (count == 1) return Read::kByte;
     if (count < 0 && errno == EINTR) continue;
     if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return Read::kClosed;
@@ -165,7 +165,7 @@ BoardSimulator::Read BoardSimulator::Next(std::uint8_t& byte, std::chrono::milli
       if (left.count() <= 0) return Read::kTimeout;
       timeout_ms = static_cast<int>(left.count());
     }
-    pollfd fds[2] = {{master_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
+    pollfd fds[2] = {{master_.fd(), POLLIN, 0}, {stop_read_.fd(), POLLIN, 0}};
     if (poll(fds, 2, timeout_ms) < 0 && errno != EINTR) return Read::kClosed;
     if (fds[1].revents) return Read::kClosed;
     // A hang-up with nothing left to read ends in the read above.
@@ -175,7 +175,7 @@ BoardSimulator::Read BoardSimulator::Next(std::uint8_t& byte, std::chrono::milli
 void BoardSimulator::Pump() {
   std::uint8_t arrived[256];
   for (;;) {
-    ssize_t count = read(master_fd_, arrived, sizeof arrived);
+    ssize_t count = read(master_.fd(), arrived, sizeof arrived);
     if (count <= 0) return;
     for (ssize_t i = 0; i < count; ++i) {
       if (ring_.size() < kRingSize) {
@@ -193,7 +193,7 @@ bool BoardSimulator::Busy(std::chrono::microseconds length) {
   for (;;) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd fds[2] = {{master_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
+    pollfd fds[2] = {{master_.fd(), POLLIN, 0}, {stop_read_.fd(), POLLIN, 0}};
     if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
     if (fds[1].revents) return false;
     std::size_t before = ring_.size();
@@ -209,14 +209,14 @@ bool BoardSimulator::Busy(std::chrono::microseconds length) {
 bool BoardSimulator::Send(std::span<const std::uint8_t> bytes) {
   if (muted_) return true;
   while (!bytes.empty()) {
-    ssize_t count = write(master_fd_, bytes.data(), bytes.size());
+    ssize_t count = write(master_.fd(), bytes.data(), bytes.size());
     if (count > 0) {
       bytes = bytes.subspan(static_cast<std::size_t>(count));
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    pollfd fds[2] = {{master_fd_, POLLOUT, 0}, {stop_pipe_[0], POLLIN, 0}};
+    pollfd fds[2] = {{master_.fd(), POLLOUT, 0}, {stop_read_.fd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
     if (fds[1].revents || (fds[0].revents & POLLHUP)) return false;
   }
@@ -230,8 +230,7 @@ bool BoardSimulator::Refuse(std::uint8_t code) {
 
 void BoardSimulator::Unplug() {
   unplugged_ = true;
-  close(master_fd_);
-  master_fd_ = -1;
+  master_.Close();
 }
 
 bool BoardSimulator::FaultAt(Step step, bool& go_on) {
@@ -277,7 +276,7 @@ void BoardSimulator::Serve() {
       in_block_ = false;
       handheld_.LeftInBlock();
     }
-    if (!go_on || master_fd_ < 0) return;
+    if (!go_on || !master_.valid()) return;
   }
 }
 

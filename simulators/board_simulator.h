@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "board_handheld.h"
+#include "owned_fd.h"
 
 namespace adapter_sim {
 
@@ -138,8 +139,9 @@ class BoardSimulator {
 
   BoardHandheld& handheld_;
   BoardFaults faults_;
-  int master_fd_ = -1;
-  int stop_pipe_[2] = {-1, -1};
+  platform::OwnedFd master_;
+  platform::OwnedFd stop_read_;   // readable once the board is to stop
+  platform::OwnedFd stop_write_;
   std::string device_;
   std::thread thread_;
   std::atomic<int> openings_{0};

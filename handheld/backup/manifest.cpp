@@ -9,6 +9,7 @@
 #include <ctime>
 #include <span>
 
+#include "owned_fd.h"
 #include "safe_file.h"
 #include "set_paths.h"
 #include "sha256.h"
@@ -199,8 +200,9 @@ bool WriteManifest(const std::string& set, const Manifest& manifest, std::string
 
 bool ReadManifest(const std::string& set, Manifest& manifest, std::string& error) {
   std::string path = set + "/" + kManifestName;
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  platform::OwnedFd file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const int fd = file.fd();
+  if (!file.valid()) {
     error = "no manifest in " + set + ": " + std::strerror(errno);
     return false;
   }
@@ -208,7 +210,7 @@ bool ReadManifest(const std::string& set, Manifest& manifest, std::string& error
   char buffer[65536];
   ssize_t n;
   while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() < kLongestManifest) text.append(buffer, n);
-  close(fd);
+  file.Close();
   if (n < 0) {
     error = "cannot read " + path + ": " + std::strerror(errno);
     return false;

@@ -16,8 +16,8 @@ namespace {
 std::string Reason(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // The next folder down from an open folder, never through a symbolic link.
-int OpenFolderBelow(int folder_fd, const std::string& name) {
-  return openat(folder_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+platform::OwnedFd OpenFolderBelow(int folder_fd, const std::string& name) {
+  return platform::OwnedFd(openat(folder_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 }  // namespace
@@ -51,8 +51,8 @@ bool MakeSetFolder(const std::string& folder, std::time_t now, std::string& set,
 }
 
 bool MakeLayoutFolders(const std::string& set, const DosPath& file, std::string& folder, std::string& error) {
-  int fd = open(set.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
+  platform::OwnedFd fd(open(set.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) {
     error = Reason("cannot write");
     return false;
   }
@@ -60,39 +60,36 @@ bool MakeLayoutFolders(const std::string& set, const DosPath& file, std::string&
   for (const std::string& dos_folder : file.folders) parts.push_back(Utf8OfDos(dos_folder));
   folder = set;
   for (const std::string& part : parts) {
-    if (mkdirat(fd, part.c_str(), 0700) != 0 && errno != EEXIST) break;
-    int below = OpenFolderBelow(fd, part);
-    close(fd);
-    fd = below;
-    if (fd < 0) break;
+    if (mkdirat(fd.fd(), part.c_str(), 0700) != 0 && errno != EEXIST) break;
+    fd = OpenFolderBelow(fd.fd(), part);
+    if (!fd.valid()) break;
     folder += "/" + part;
   }
-  if (fd < 0) {
+  if (!fd.valid()) {
     error = Reason("cannot write");
     return false;
   }
-  close(fd);
   return true;
 }
 
-int OpenSetFile(const std::string& set, const DosPath& file, std::string& error) {
-  int fd = open(set.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+platform::OwnedFd OpenSetFile(const std::string& set, const DosPath& file, std::string& error) {
+  platform::OwnedFd fd(open(set.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   std::vector<std::string> parts{std::string(1, file.drive)};
   for (const std::string& dos_folder : file.folders) parts.push_back(Utf8OfDos(dos_folder));
   for (const std::string& part : parts) {
-    if (fd < 0) break;
-    int below = OpenFolderBelow(fd, part);
-    close(fd);
-    fd = below;
+    if (!fd.valid()) break;
+    fd = OpenFolderBelow(fd.fd(), part);
   }
-  int file_fd = fd < 0 ? -1 : openat(fd, Utf8OfDos(file.name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (file_fd < 0) error = errno == ELOOP || errno == ENOTDIR ? "a symbolic link in its way" : std::strerror(errno);
-  if (fd >= 0) close(fd);
+  platform::OwnedFd file_fd(
+      !fd.valid() ? -1 : openat(fd.fd(), Utf8OfDos(file.name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file_fd.valid()) {
+    error = errno == ELOOP || errno == ENOTDIR ? "a symbolic link in its way" : std::strerror(errno);
+  }
+  fd.Close();
   struct stat info {};
-  if (file_fd >= 0 && (fstat(file_fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+  if (file_fd.valid() && (fstat(file_fd.fd(), &info) != 0 || !S_ISREG(info.st_mode))) {
     error = "not a plain file";
-    close(file_fd);
-    file_fd = -1;
+    file_fd.Close();
   }
   return file_fd;
 }

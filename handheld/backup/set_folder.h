@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "owned_fd.h"
 #include "set_paths.h"
 
 namespace handheld::backup {
@@ -25,8 +26,8 @@ bool MakeSetFolder(const std::string& folder, std::time_t now, std::string& set,
 bool MakeLayoutFolders(const std::string& set, const DosPath& file, std::string& folder, std::string& error);
 
 // The set's file for a DOS path, opened for reading through the layout
-// from the set's folder down, no part of it a symbolic link: -1, with
+// from the set's folder down, no part of it a symbolic link: nothing, with
 // why, when it is not there or not a plain file.
-int OpenSetFile(const std::string& set, const DosPath& file, std::string& error);
+platform::OwnedFd OpenSetFile(const std::string& set, const DosPath& file, std::string& error);
 
 }  // namespace handheld::backup

@@ -19,8 +19,9 @@ SetFileState CheckSetFile(const std::string& set, const ManifestFile& line, std:
     return SetFileState::kOutside;
   }
   std::string error;
-  int fd = OpenSetFile(set, path, error);
-  if (fd < 0) {
+  platform::OwnedFd file = OpenSetFile(set, path, error);
+  const int fd = file.fd();
+  if (!file.valid()) {
     why = LayoutPath(path) + ": " + error;
     return SetFileState::kDamaged;
   }
@@ -37,7 +38,7 @@ SetFileState CheckSetFile(const std::string& set, const ManifestFile& line, std:
     size += static_cast<std::uint64_t>(n);
   }
   int read_error = n < 0 ? errno : 0;
-  close(fd);
+  file.Close();
   if (read_error != 0) {
     why = LayoutPath(path) + ": " + std::strerror(read_error);
     return SetFileState::kDamaged;

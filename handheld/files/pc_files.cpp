@@ -30,16 +30,15 @@ bool NameOnDos(const std::string& host_path, const std::string& resolved_name, s
 PcFileFound OpenPcFile(const std::string& host_path, const std::string& resolved_name, PcFile& file) {
   // O_NONBLOCK: opening a named pipe would wait for a writer; a plain file
   // reads the same either way.
-  file.fd = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file.fd < 0) return errno == EACCES || errno == EPERM ? PcFileFound::kDenied : PcFileFound::kNothing;
+  file.fd = platform::OwnedFd(open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.fd.valid()) return errno == EACCES || errno == EPERM ? PcFileFound::kDenied : PcFileFound::kNothing;
   PcFileFound found = PcFileFound::kNotAFile;
-  if (fstat(file.fd, &file.info) == 0 && S_ISDIR(file.info.st_mode)) {
+  if (fstat(file.fd.fd(), &file.info) == 0 && S_ISDIR(file.info.st_mode)) {
     found = PcFileFound::kFolder;
   } else if (S_ISREG(file.info.st_mode) && NameOnDos(host_path, resolved_name, file.dos_name)) {
     return PcFileFound::kOpened;
   }
-  close(file.fd);
-  file.fd = -1;
+  file.fd.Close();
   return found;
 }
 
@@ -71,7 +70,7 @@ bool ReadPcText(const PcFile& file, PcText& text, std::string& error) {
     return true;
   }
   std::string bytes(length, '\0');
-  if (!ReadExactly(file.fd, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()}, error)) return false;
+  if (!ReadExactly(file.fd.fd(), {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()}, error)) return false;
   TextConversion conversion = PcTextToHandheld(bytes, protocol::kMaxFileLength);
   text.found = conversion.found;
   text.line = conversion.line;

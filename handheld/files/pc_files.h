@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "owned_fd.h"
 #include "pc_role.h"
 #include "safe_file.h"
 #include "text_conversion.h"
@@ -20,7 +21,7 @@ namespace handheld {
 
 // The PC file that FT /T sends.
 struct PcFile {
-  int fd = -1;
+  platform::OwnedFd fd;
   struct stat info {};
   std::string dos_name;  // as its folder's mapping shows it: the name quorvel would send it by
 };
@@ -61,14 +62,14 @@ bool ReadPcText(const PcFile& file, PcText& text, std::string& error);
 // modification time are those it had when it was opened.
 class FileSource : public protocol::SendSource {
  public:
-  explicit FileSource(const PcFile& file) : fd_(file.fd), at_start_(file.info) {}
+  explicit FileSource(const PcFile& file) : fd_(file.fd.fd()), at_start_(file.info) {}
   FileSource(const PcFile& file, std::string bytes)
-      : fd_(file.fd), at_start_(file.info), bytes_(std::move(bytes)), from_bytes_(true) {}
+      : fd_(file.fd.fd()), at_start_(file.info), bytes_(std::move(bytes)), from_bytes_(true) {}
   bool Read(std::span<std::uint8_t> data, std::string& error) override;
   bool Unchanged() override;
 
  private:
-  int fd_;
+  int fd_;  // the PcFile's
   struct stat at_start_;
   std::string bytes_;
   bool from_bytes_ = false;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "owned_fd.h"
+
 namespace handheld {
 
 namespace {
@@ -14,8 +16,10 @@ namespace {
 // Only a plain file can hold the same bytes; O_NONBLOCK, so that a named
 // pipe in the way is not waited on.
 bool SameContent(int folder_fd, const std::string& a, const std::string& b) {
-  int fa = openat(folder_fd, a.c_str(), O_RDONLY | O_CLOEXEC);
-  int fb = openat(folder_fd, b.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  platform::OwnedFd owned_a(openat(folder_fd, a.c_str(), O_RDONLY | O_CLOEXEC));
+  platform::OwnedFd owned_b(openat(folder_fd, b.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const int fa = owned_a.fd();
+  const int fb = owned_b.fd();
   struct stat info {};
   bool same = fa >= 0 && fb >= 0 && fstat(fb, &info) == 0 && S_ISREG(info.st_mode);
   std::vector<char> x(65536), y(65536);
@@ -25,8 +29,6 @@ bool SameContent(int folder_fd, const std::string& a, const std::string& b) {
     same = na >= 0 && na == nb && std::equal(x.begin(), x.begin() + na, y.begin());
     if (na <= 0) break;
   }
-  if (fa >= 0) close(fa);
-  if (fb >= 0) close(fb);
   return same;
 }
 
@@ -47,7 +49,7 @@ bool SafeFile::Write(std::span<const std::uint8_t> data, std::string& error) {
 }
 
 bool SafeFile::SameAsTarget() const {
-  return open_ && SameContent(write_.folder_fd, write_.temporary, write_.target.host_name);
+  return open_ && SameContent(write_.folder_fd.fd(), write_.temporary, write_.target.host_name);
 }
 
 bool SafeFile::PutInPlace(const DosStamp& stamp, std::string& error) {

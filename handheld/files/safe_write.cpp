@@ -57,7 +57,7 @@ void FillRandom(char* letters) {
 // The handlers are in place and the name known to them before the file
 // exists, so that a signal at any moment finds either no file or the right
 // name. The pid in the name keeps it from any other writer's.
-bool CreateGuardedTemporary(int folder_fd, const std::string& prefix, int& fd) {
+bool CreateGuardedTemporary(int folder_fd, const std::string& prefix, platform::OwnedFd& fd) {
   if (prefix.size() + 7 > sizeof g_temporary) {
     errno = ENAMETOOLONG;
     return false;
@@ -69,8 +69,9 @@ bool CreateGuardedTemporary(int folder_fd, const std::string& prefix, int& fd) {
     g_temporary[prefix.size() + 6] = '\0';
     g_folder_fd = folder_fd;
     g_has_temporary = 1;
-    fd = openat(folder_fd, g_temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) return true;
+    fd = platform::OwnedFd(
+        openat(folder_fd, g_temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.valid()) return true;
     g_has_temporary = 0;
     if (errno != EEXIST) return false;
   }
@@ -78,13 +79,11 @@ bool CreateGuardedTemporary(int folder_fd, const std::string& prefix, int& fd) {
 }
 
 void DropTemporary(SafeWrite& write) {
-  if (write.fd >= 0) close(write.fd);
-  write.fd = -1;
-  if (!write.temporary.empty()) unlinkat(write.folder_fd, write.temporary.c_str(), 0);
+  write.fd.Close();
+  if (!write.temporary.empty()) unlinkat(write.folder_fd.fd(), write.temporary.c_str(), 0);
   write.temporary.clear();
   g_has_temporary = 0;
-  if (write.folder_fd >= 0) close(write.folder_fd);
-  write.folder_fd = -1;
+  write.folder_fd.Close();
 }
 
 std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
@@ -144,12 +143,11 @@ bool TemporaryWriter(std::string_view host_name, pid_t& pid) {
 }
 
 void RemoveStaleTemporaries(int folder_fd) {
-  int listing_fd = dup(folder_fd);
-  DIR* dir = listing_fd >= 0 ? fdopendir(listing_fd) : nullptr;
-  if (dir == nullptr) {
-    if (listing_fd >= 0) close(listing_fd);
-    return;
-  }
+  // The listing takes its own descriptor over, which closedir closes.
+  platform::OwnedFd listing_fd(dup(folder_fd));
+  DIR* dir = listing_fd.valid() ? fdopendir(listing_fd.fd()) : nullptr;
+  if (dir == nullptr) return;
+  listing_fd.Release();
   while (const dirent* entry = readdir(dir)) {
     pid_t pid = 0;
     if (!TemporaryWriter(entry->d_name, pid) || WriterRuns(pid)) continue;
@@ -162,24 +160,25 @@ void RemoveStaleTemporaries(int folder_fd) {
 
 bool BeginSafeWrite(const std::string& folder, const WriteTarget& target, SafeWrite& write,
                     std::string& error) {
-  write.folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (write.folder_fd < 0) {
+  write.folder_fd = platform::OwnedFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!write.folder_fd.valid()) {
     error = Reason("cannot write");
     return false;
   }
-  RemoveStaleTemporaries(write.folder_fd);
+  RemoveStaleTemporaries(write.folder_fd.fd());
   write.target = target;
   write.mode = NewFileMode();
   if (target.replaces) {
     // A replaced file keeps its permissions (a link that is replaced has
     // none of its own).
     struct stat info {};
-    if (fstatat(write.folder_fd, target.host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+    if (fstatat(write.folder_fd.fd(), target.host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode)) {
       write.mode = info.st_mode & 07777;
     }
   }
   std::string prefix = std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-";
-  if (!CreateGuardedTemporary(write.folder_fd, prefix, write.fd)) {
+  if (!CreateGuardedTemporary(write.folder_fd.fd(), prefix, write.fd)) {
     error = Reason("cannot write");
     DropTemporary(write);
     return false;
@@ -190,7 +189,7 @@ bool BeginSafeWrite(const std::string& folder, const WriteTarget& target, SafeWr
 
 bool WriteBytes(SafeWrite& write, const char* data, std::size_t size, std::string& error) {
   while (size > 0) {
-    ssize_t n = ::write(write.fd, data, size);
+    ssize_t n = ::write(write.fd.fd(), data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error = Reason("write error");
@@ -205,23 +204,22 @@ bool WriteBytes(SafeWrite& write, const char* data, std::size_t size, std::strin
 bool FinishSafeWrite(SafeWrite& write, const struct timespec& modified, std::string& error) {
   const struct timespec times[2] = {{0, UTIME_NOW}, modified};
   bool ok = true;
-  if (fchmod(write.fd, write.mode) != 0 || futimens(write.fd, times) != 0) {
+  if (fchmod(write.fd.fd(), write.mode) != 0 || futimens(write.fd.fd(), times) != 0) {
     error = Reason("cannot write");
     ok = false;
   }
-  if (ok && fsync(write.fd) != 0) {
+  if (ok && fsync(write.fd.fd()) != 0) {
     error = Reason("write error");
     ok = false;
   }
-  int fd = write.fd;
-  write.fd = -1;
-  if (close(fd) != 0 && ok) {
+  // The close of a written file may be where a failed write shows.
+  if (write.fd.Close() != 0 && ok) {
     error = Reason("write error");
     ok = false;
   }
   const std::string& name = write.target.host_name;
   if (ok && write.target.replaces) {
-    if (renameat(write.folder_fd, write.temporary.c_str(), write.folder_fd, name.c_str()) == 0) {
+    if (renameat(write.folder_fd.fd(), write.temporary.c_str(), write.folder_fd.fd(), name.c_str()) == 0) {
       write.temporary.clear();
     } else {
       error = Reason("cannot write");
@@ -230,10 +228,10 @@ bool FinishSafeWrite(SafeWrite& write, const struct timespec& modified, std::str
   } else if (ok) {
     // After a link the temporary name is removed below (after the fallback's
     // rename it is gone already, and removing it changes nothing).
-    ok = PutUnderNewName(write.folder_fd, write.temporary, name, error);
+    ok = PutUnderNewName(write.folder_fd.fd(), write.temporary, name, error);
   }
   // The rename is durable only once the folder itself is on the disk.
-  if (ok) fsync(write.folder_fd);
+  if (ok) fsync(write.folder_fd.fd());
   DropTemporary(write);
   return ok;
 }

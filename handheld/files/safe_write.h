@@ -16,15 +16,16 @@
 #include <string>
 #include <string_view>
 
+#include "owned_fd.h"
 #include "write_target.h"
 
 namespace handheld {
 
 struct SafeWrite {
-  int folder_fd = -1;  // the target's folder, open from the start to the end of the write
+  platform::OwnedFd folder_fd;  // the target's folder, open from the start to the end of the write
   WriteTarget target;
   std::string temporary;  // the temporary file's name in the folder, empty when there is none
-  int fd = -1;
+  platform::OwnedFd fd;
   mode_t mode = 0;  // the finished file's mode
 };
 

@@ -109,8 +109,10 @@ bool StoreDrive::OpenFetched(std::string_view path, protocol::FileFacts& facts) 
   std::string file;
   struct stat info {};
   if (!HostFile(drive_, path, file, info) || info.st_size > 0xFFFFFFFFLL) return false;
-  if (dos::OpenOnDrive(drive_, file, fetched_fd_) != 0) return false;
-  if (fstat(fetched_fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+  int fd = -1;
+  if (dos::OpenOnDrive(drive_, file, fd) != 0) return false;
+  fetched_ = platform::OwnedFd(fd);
+  if (fstat(fetched_.fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
     CloseFetched();
     return false;
   }
@@ -121,12 +123,11 @@ bool StoreDrive::OpenFetched(std::string_view path, protocol::FileFacts& facts) 
 
 bool StoreDrive::ReadFetched(std::span<std::uint8_t> data) {
   std::string error;
-  return ReadExactly(fetched_fd_, data, error);
+  return ReadExactly(fetched_.fd(), data, error);
 }
 
 void StoreDrive::CloseFetched() {
-  if (fetched_fd_ >= 0) close(fetched_fd_);
-  fetched_fd_ = -1;
+  fetched_.Close();
 }
 
 protocol::Storage::Destination StoreDrive::CheckDestination(std::string_view dos_path) {

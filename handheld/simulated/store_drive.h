@@ -12,6 +12,7 @@
 
 #include "dos.h"
 #include "handheld_role.h"
+#include "owned_fd.h"
 #include "safe_file.h"
 
 namespace handheld::simulated {
@@ -39,7 +40,7 @@ class StoreDrive : public protocol::Storage {
  private:
   platform::dos::Drive drive_;
   std::optional<std::uint64_t> limit_;
-  int fetched_fd_ = -1;
+  platform::OwnedFd fetched_;
   SafeFile stored_;
   protocol::FileFacts storing_facts_;
 };

@@ -41,9 +41,9 @@ TEST(BrokenOffRecord, TheFolderIsMadePrivateWithTheFoldersItNeeds) {
   test_support::TempFolder temp;
   std::string folder = temp.Path("state/deeper/quorvel");
   std::string reason;
-  EXPECT_EQ(OpenStateFolder(folder, false, reason), -1) << "reading makes nothing";
+  EXPECT_FALSE(OpenStateFolder(folder, false, reason).valid()) << "reading makes nothing";
   EXPECT_FALSE(std::filesystem::exists(folder));
-  int fd = OpenStateFolder(folder, true, reason);
+  int fd = OpenStateFolder(folder, true, reason).Release();
   ASSERT_GE(fd, 0) << reason;
   close(fd);
   for (const std::string& made : {temp.Path("state"), temp.Path("state/deeper"), folder}) {
@@ -58,7 +58,7 @@ TEST(BrokenOffRecord, ALinkInTheFoldersPlaceIsRefused) {
   std::string elsewhere = temp.AddFolder("elsewhere");
   std::filesystem::create_symlink(elsewhere, temp.Path("quorvel"));
   std::string reason;
-  EXPECT_EQ(OpenStateFolder(temp.Path("quorvel"), true, reason), -1);
+  EXPECT_FALSE(OpenStateFolder(temp.Path("quorvel"), true, reason).valid());
   EXPECT_NE(reason.find("is no folder"), std::string::npos) << reason;
 }
 
@@ -71,7 +71,7 @@ TEST(BrokenOffRecord, AFolderOfAnotherUserIsRefused) {
   chmod(folder.c_str(), 0777);
   int answer = unprivileged::Run([&] {
     std::string reason;
-    int fd = OpenStateFolder(folder, true, reason);
+    int fd = OpenStateFolder(folder, true, reason).Release();
     if (fd >= 0) return 1;
     return reason.find("belongs to another user") != std::string::npos ? 0 : 2;
   });
@@ -82,7 +82,7 @@ TEST(BrokenOffRecord, AFolderOfAnotherUserIsRefused) {
 TEST(BrokenOffRecord, IsWrittenReadAndRemovedUnderTheDevicesNumber) {
   test_support::TempFolder temp;
   std::string reason;
-  int fd = OpenStateFolder(temp.Path("quorvel"), true, reason);
+  int fd = OpenStateFolder(temp.Path("quorvel"), true, reason).Release();
   ASSERT_GE(fd, 0) << reason;
   // Two names of one device are one record.
   std::filesystem::create_symlink("/dev/null", temp.Path("by-id-null"));
@@ -114,7 +114,7 @@ TEST(BrokenOffRecord, IsWrittenReadAndRemovedUnderTheDevicesNumber) {
 TEST(BrokenOffRecord, ALinkUnderTheRecordsNameIsNeitherReadNorFollowed) {
   test_support::TempFolder temp;
   std::string reason;
-  int fd = OpenStateFolder(temp.Path("quorvel"), true, reason);
+  int fd = OpenStateFolder(temp.Path("quorvel"), true, reason).Release();
   ASSERT_GE(fd, 0) << reason;
   std::string target = temp.AddFile("target", "port\nFT /T X\n1\n");
   std::string name = RecordName("/dev/null");

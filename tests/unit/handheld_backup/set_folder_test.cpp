@@ -50,12 +50,12 @@ TEST(SetFolderTest, TheLayoutsFoldersAreMadeAndItsFilesOpenedOnlyInsideTheSet) {
     return DosPath{drive, std::move(folders), std::move(name)};
   };
   std::string error;
-  int fd = OpenSetFile(set, path('C', {"NOTES"}, "TODO.TXT"), error);
+  int fd = OpenSetFile(set, path('C', {"NOTES"}, "TODO.TXT"), error).Release();
   EXPECT_GE(fd, 0) << error;
   if (fd >= 0) close(fd);
-  EXPECT_LT(OpenSetFile(set, path('C', {"OUT"}, "SECRET.TXT"), error), 0);
-  EXPECT_LT(OpenSetFile(set, path('C', {"LINKED"}, "SECRET.TXT"), error), 0);
-  EXPECT_LT(OpenSetFile(set, path('C', {}, "NOTES"), error), 0);
+  EXPECT_LT(OpenSetFile(set, path('C', {"OUT"}, "SECRET.TXT"), error).fd(), 0);
+  EXPECT_LT(OpenSetFile(set, path('C', {"LINKED"}, "SECRET.TXT"), error).fd(), 0);
+  EXPECT_LT(OpenSetFile(set, path('C', {}, "NOTES"), error).fd(), 0);
   EXPECT_EQ(error, "not a plain file");
 
   std::string made;
