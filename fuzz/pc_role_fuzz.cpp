@@ -203,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(code == handheld::kExitOk || code == handheld::kExitFailed || code == handheld::kExitNotResponding ||
                  code == handheld::kExitTransmission || code == handheld::kExitNotFound ||
                  code == handheld::kExitInvalidDestination || code == handheld::kExitDiskFull ||
-                 code == handheld::kExitNotOverwritten,
+                 code == handheld::kExitNotOverwritten || code == handheld::kExitTooLarge,
              "an exit code that is none of ft's");
   if (code == handheld::kExitOk) {
     FUZZ_CHECK(report.empty(), "a success with a failure report");
