@@ -55,7 +55,7 @@ std::string UsageText() {
          "                  (default: quorvel-command, installed with quorvel)\n"
          "  PATH            where the interpreter finds FT (ft)\n"
          "  FT_PORT         sim, /dev/parportN, gpiochipN:A,B,C,D, unix:PATH, /dev/ttyUSBn\n"
-         "                  (the handheld ft reaches, sim by default; ft --probe checks it)\n"
+         "                  (the handheld ft reaches, default sim; ft --probe checks it)\n"
          "  FT_STORE        the folder of the simulated handheld's files (read by ft)\n"
          "  FT_TEXT, FT_TEXT_TYPES   passed to ft: FT_TEXT=on converts the files of the\n"
          "                  text types (default TXT,DOC,BAT,INI,CSV,LOG,ME,1ST) between\n"

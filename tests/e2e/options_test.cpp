@@ -86,6 +86,11 @@ TEST(OptionsTest, HelpShowsTheMaskTheEnvironmentAndTheKeys) {
                              "Esc", "Ctrl-Y", "Ctrl-\\", "Fetched files"}) {
       EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
     }
+    // Read on the 80-column terminal quorvel needs: no line may wrap there.
+    std::size_t start = 0;
+    for (std::size_t end; (end = outcome.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      EXPECT_LE(end - start, 80u) << outcome.out.substr(start, end - start);
+    }
     EXPECT_EQ(outcome.err, "");
   }
 }
