@@ -6,22 +6,21 @@ namespace exec {
 
 namespace {
 
-platform::String current_line;
-platform::String last_line;
+std::string current_line;
+std::string last_line;
 bool last_line_after_stop = false;
 // A carriage return has been seen: the next character starts the line over.
 // Kept pending so that CR LF, and a CR at the very end, keep the line.
 bool line_restarts = false;
 
-platform::String WithoutTrailingBlanks(const platform::String& line) {
-  std::size_t length = line.Length();
-  while (length > 0 && line.Byte(length - 1) == ' ') --length;
-  return line.View().substr(0, length);
+std::string WithoutTrailingBlanks(const std::string& line) {
+  std::size_t end = line.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : line.substr(0, end + 1);
 }
 
 void EndLine() {
-  platform::String trimmed = WithoutTrailingBlanks(current_line);
-  if (!trimmed.Empty()) {
+  std::string trimmed = WithoutTrailingBlanks(current_line);
+  if (!trimmed.empty()) {
     last_line = trimmed;
     last_line_after_stop = platform::StopAsked();
   }
@@ -51,28 +50,26 @@ void NoteOutput(const std::uint8_t* bytes, std::size_t count) {
         line_restarts = true;
         break;
       case 0x08:
-        if (!line_restarts && !current_line.Empty()) {
-          current_line = current_line.View().substr(0, current_line.Length() - 1);
-        }
+        if (!line_restarts && !current_line.empty()) current_line.pop_back();
         break;
       default:
         if (line_restarts) {
           current_line = "";
           line_restarts = false;
         }
-        current_line += static_cast<char>(ch == 0x09 ? ' ' : ch);
+        if (current_line.size() < kMostLineBytes) current_line += static_cast<char>(ch == 0x09 ? ' ' : ch);
         break;
     }
   }
 }
 
-platform::String LastOutputLine() {
-  platform::String trimmed = WithoutTrailingBlanks(current_line);
-  return trimmed.Empty() ? last_line : trimmed;
+std::string LastOutputLine() {
+  std::string trimmed = WithoutTrailingBlanks(current_line);
+  return trimmed.empty() ? last_line : trimmed;
 }
 
 bool LastLineSaidOnStopping() {
-  return last_line_after_stop && WithoutTrailingBlanks(current_line).Empty() && !last_line.Empty();
+  return last_line_after_stop && WithoutTrailingBlanks(current_line).empty() && !last_line.empty();
 }
 
 }  // namespace exec

@@ -7,8 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#include "short_string.h"
+#include <string>
 
 namespace exec {
 
@@ -19,8 +18,11 @@ void ForgetOutputLines();
 void NoteOutput(const std::uint8_t* bytes, std::size_t count);
 
 // The last line with anything but blanks in it, without its trailing blanks;
-// empty when the run wrote none. A line longer than the string is cut.
-platform::String LastOutputLine();
+// empty when the run wrote none. A line is kept whole up to kMostLineBytes
+// (a reason is far shorter); what a run writes past that without a line end
+// is dropped.
+inline constexpr std::size_t kMostLineBytes = 4096;
+std::string LastOutputLine();
 // Whether that line was ended (a line feed after it, nothing but blanks
 // since) after the user asked the run to stop (child_pump.h): the words
 // the run said as it stopped, not a line it was still rewriting or one it

@@ -67,12 +67,12 @@ void CheckState(const exec::WindowState& start) {
     }
     FUZZ_CHECK(same, "a cell outside the rectangle changed");
   }
-  const platform::String last_line = exec::LastOutputLine();
-  for (std::size_t i = 0; i < last_line.Length(); ++i) {
-    const unsigned char ch = last_line.Byte(i);
+  const std::string last_line = exec::LastOutputLine();
+  for (const char byte : last_line) {
+    const unsigned char ch = static_cast<unsigned char>(byte);
     FUZZ_CHECK(ch != '\r' && ch != '\n' && ch != '\b' && ch != '\a' && ch != '\t', "the last line holds a control character");
   }
-  FUZZ_CHECK(last_line.Empty() || last_line.Byte(last_line.Length() - 1) != ' ', "the last line ends in a blank");
+  FUZZ_CHECK(last_line.empty() || last_line.back() != ' ', "the last line ends in a blank");
 }
 
 // Calls the handler with in and checks what it answers.

@@ -30,7 +30,7 @@ FtResult JudgeFtRun(const FtRunEnd& end) {
   // behind); any other is what it showed before (a progress line, the
   // terminal's echo of ^C), no reason.
   if ((end.stopped || signalled) && end.said_on_stopping && !end.last_line.empty()) {
-    return {FtOutcome::kFailed, end.last_line};
+    return {FtOutcome::kFailed, std::string(end.last_line)};
   }
   if (end.stopped) return {FtOutcome::kFailed, "stopped with Ctrl-Break"};
   if (end.exit_code == 0) return {FtOutcome::kDone, ""};
@@ -40,9 +40,9 @@ FtResult JudgeFtRun(const FtRunEnd& end) {
     return {FtOutcome::kFailed, "FT ended by signal " + std::to_string(end.exit_code - kSignalledBase)};
   }
   if (end.exit_code == kInterpreterFailed && end.last_line == kInterpreterNotFound) {
-    return {FtOutcome::kFailed, kFtNotFound};
+    return {FtOutcome::kFailed, std::string(kFtNotFound)};
   }
-  if (!end.last_line.empty()) return {FtOutcome::kFailed, end.last_line};
+  if (!end.last_line.empty()) return {FtOutcome::kFailed, std::string(end.last_line)};
   return {FtOutcome::kFailed, "FT ended with exit code " + std::to_string(end.exit_code)};
 }
 
@@ -52,11 +52,11 @@ FtResult RunFtInWindow(const platform::String& command, std::uint8_t left, std::
   end.load_result = exec::RunInWindow(command, true, left, top, right, bottom, kRunAttr);
   end.stopped = end.load_result == 0 && platform::LastRunStopped();
   end.exit_code = platform::LastChildExitCode();
-  platform::String last_line = exec::LastOutputLine();
-  end.last_line = last_line.View();
+  std::string last_line = exec::LastOutputLine();
+  end.last_line = last_line;
   end.said_on_stopping = exec::LastLineSaidOnStopping();
   FtResult result = JudgeFtRun(end);
-  if (result.reason.View() == kFtNotFound) platform::WriteWrappedLineOrDie(kFtNotFound);
+  if (result.reason == kFtNotFound) platform::WriteWrappedLineOrDie(kFtNotFound);
   return result;
 }
 

@@ -3,6 +3,7 @@
 // was not transferred: FT says why it failed in the last line it writes.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "short_string.h"
@@ -18,7 +19,7 @@ enum class FtOutcome {
 
 struct FtResult {
   FtOutcome outcome = FtOutcome::kNotTried;
-  platform::String reason;  // empty when done
+  std::string reason;  // empty when done, else FT's whole line or how it ended
 };
 
 // How a run ended, as RunInWindow and the child facility tell it.

@@ -25,7 +25,7 @@ constexpr std::uint8_t kInsideLeft = 2, kInsideTop = 2, kInsideRight = 39, kInsi
 // Every entry kind: a listing file of any kind is found.
 constexpr std::uint8_t kAnyEntry = 0x37;
 
-platform::String listing_failure;
+std::string listing_failure;
 
 platform::String79 LineBuffer;
 platform::String79 SwapBuffer;
@@ -149,7 +149,7 @@ void ReadHandheldListing() {
   SortListing();
 }
 
-const platform::String& ListingFailure() { return listing_failure; }
+const std::string& ListingFailure() { return listing_failure; }
 
 void SortListing() {
   bool exchanged = true;

@@ -16,7 +16,7 @@ void ReadHandheldListing();
 // Why the last listing did not come: FT's last line when its run failed (the
 // handheld not responding, say), or that the current folder cannot be
 // written, in which case nothing was run. Empty when the listing came.
-const platform::String& ListingFailure();
+const std::string& ListingFailure();
 
 // What stopped the reading of the listing file; error 0 when nothing did.
 struct ListingFileError {

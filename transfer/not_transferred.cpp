@@ -71,17 +71,17 @@ std::string_view WithoutLeadingName(std::string_view reason, std::string_view na
 
 }  // namespace
 
-platform::String NotTransferredLine(std::string_view name, const FtResult& result) {
-  platform::String line = picker::PathFileName(name);
+std::string NotTransferredLine(std::string_view name, const FtResult& result) {
+  std::string line(picker::PathFileName(name).View());
   line += ": ";
-  line += WithoutLeadingName(result.reason.View(), picker::PathFileName(name).View());
+  line += WithoutLeadingName(result.reason, picker::PathFileName(name).View());
   return line;
 }
 
 std::vector<ReportRow> NotTransferredRows(std::string_view name, const FtResult& result) {
   int indent = std::min<int>(static_cast<int>(picker::PathFileName(name).Length()) + 2, kReportWidth / 2);
   std::vector<ReportRow> rows;
-  for (std::string& text : platform::WrapAtWords(NotTransferredLine(name, result).View(), kReportWidth,
+  for (std::string& text : platform::WrapAtWords(NotTransferredLine(name, result), kReportWidth,
                                                  kReportWidth - indent)) {
     rows.push_back({rows.empty() ? 0 : indent, std::move(text)});
   }

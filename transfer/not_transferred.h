@@ -17,7 +17,7 @@ namespace transfer {
 inline constexpr int kReportWidth = 78;
 
 // The window's line for a name: its file-name part, ": " and the reason.
-platform::String NotTransferredLine(std::string_view name, const FtResult& result);
+std::string NotTransferredLine(std::string_view name, const FtResult& result);
 
 // One row of the window's inside: text shown from column indent + 1.
 struct ReportRow {

@@ -72,11 +72,11 @@ void ReceiveFiles() {
   if (ListingCount == 0) {
     // Nothing to offer: say so in the list window and let the user read it.
     // A listing that failed is not passed off as an empty one.
-    if (ListingFailure().Empty()) {
+    if (ListingFailure().empty()) {
       ShowMessageAndWait("No matching files");
     } else {
       std::string message = "No listing from the Portfolio: ";
-      message += ListingFailure().View();
+      message += ListingFailure();
       ShowMessageAndWait(message);
     }
   } else {

@@ -16,7 +16,7 @@ std::string LastLineOf(const std::string& output, std::size_t chunk = 0) {
   for (std::size_t at = 0; at < output.size(); at += chunk) {
     exec::NoteOutput(bytes + at, std::min(chunk, output.size() - at));
   }
-  return exec::LastOutputLine().Str();
+  return exec::LastOutputLine();
 }
 
 TEST(LastOutputLine, IsTheLastLineAsTheUserReadsIt) {
@@ -40,7 +40,9 @@ TEST(LastOutputLine, IsTheLastLineAsTheUserReadsIt) {
       {"backspaces take characters back", "Overwrite (Y/N)? Y\bN\r\n", "Overwrite (Y/N)? N"},
       {"a backspace at the line's start", "\r\bok\r\n", "ok"},
       {"bells show nothing, tabs a blank", "a\tb\a\r\n", "a b"},
-      {"a line longer than the string is cut", std::string(300, 'x') + "\r\n", std::string(255, 'x')},
+      {"a line longer than a short string is whole", std::string(300, 'x') + "\r\n", std::string(300, 'x')},
+      {"a line past the bound is cut", std::string(exec::kMostLineBytes + 10, 'x') + "\r\n",
+       std::string(exec::kMostLineBytes, 'x')},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LastLineOf(c.output), c.last_line) << c.what;
@@ -51,7 +53,7 @@ TEST(LastOutputLine, IsTheLastLineAsTheUserReadsIt) {
 TEST(LastOutputLine, ARunForgetsTheOneBefore) {
   EXPECT_EQ(LastLineOf("an earlier failure\r\n"), "an earlier failure");
   exec::ForgetOutputLines();
-  EXPECT_EQ(exec::LastOutputLine().Str(), "");
+  EXPECT_EQ(exec::LastOutputLine(), "");
 }
 
 }  // namespace

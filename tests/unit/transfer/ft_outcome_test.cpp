@@ -58,13 +58,13 @@ TEST(JudgeFtRun, TheEndAndTheLastLineGiveTheOutcomeAndTheReason) {
   for (const Case& c : cases) {
     FtResult result = JudgeFtRun(c.end);
     EXPECT_EQ(result.outcome, c.outcome) << c.what;
-    EXPECT_EQ(result.reason.Str(), c.reason) << c.what;
+    EXPECT_EQ(result.reason, c.reason) << c.what;
   }
 }
 
 TEST(NotTransferredLine, IsTheFileNamePartAndTheReason) {
-  EXPECT_EQ(NotTransferredLine("C:\\WORK\\BIG.BIN", {FtOutcome::kFailed, "disk full"}).Str(), "BIG.BIN: disk full");
-  EXPECT_EQ(NotTransferredLine("NOTES.TXT", {FtOutcome::kNotTried, "not tried"}).Str(), "NOTES.TXT: not tried");
+  EXPECT_EQ(NotTransferredLine("C:\\WORK\\BIG.BIN", {FtOutcome::kFailed, "disk full"}), "BIG.BIN: disk full");
+  EXPECT_EQ(NotTransferredLine("NOTES.TXT", {FtOutcome::kNotTried, "not tried"}), "NOTES.TXT: not tried");
 }
 
 // FT names the file at the start of its message; the line names it once.
@@ -82,7 +82,7 @@ TEST(NotTransferredLine, NamesTheFileOnce) {
       {"BETA.TXT", "BETA.TXT", "BETA.TXT: BETA.TXT"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(NotTransferredLine(c.name, {FtOutcome::kFailed, c.reason}).Str(), c.line) << c.reason;
+    EXPECT_EQ(NotTransferredLine(c.name, {FtOutcome::kFailed, c.reason}), c.line) << c.reason;
   }
 }
 

@@ -205,7 +205,7 @@ TEST_F(ListingFileTest, AFailedListingKeepsFtsLastLineAndTheScreenOutsideItsWind
 
   ReadHandheldListing();
   EXPECT_EQ(ListingCount, 0);
-  EXPECT_EQ(ListingFailure().Str(), "handheld not responding: no clock edge within 5 s, a long line that wraps");
+  EXPECT_EQ(ListingFailure(), "handheld not responding: no clock edge within 5 s, a long line that wraps");
   for (int row = 0; row < platform::kScreenRows; ++row) {
     for (int column = 0; column < platform::kScreenColumns; ++column) {
       ASSERT_EQ(platform::ReadCell(row, column).ch, ' ') << "row " << row << ", column " << column;
@@ -224,7 +224,7 @@ TEST_F(ListingFileTest, AListingFileThatCannotBeMadeRunsNothingAndSaysSo) {
   setenv("COMSPEC", "/nonexistent/interpreter", 1);  // a run would fail otherwise
   ReadHandheldListing();
   EXPECT_EQ(ListingCount, 0);
-  EXPECT_EQ(ListingFailure().Str(), "C:\\WORK\\QUORVEL.VQK cannot be written: start quorvel in a folder you may write (cd ~ && quorvel)");
+  EXPECT_EQ(ListingFailure(), "C:\\WORK\\QUORVEL.VQK cannot be written: start quorvel in a folder you may write (cd ~ && quorvel)");
   EXPECT_EQ(platform::WindowCount(), 0);
   unsetenv("COMSPEC");
 }

@@ -3,6 +3,8 @@
 
 #include "not_transferred.h"
 
+#include "ft_outcome.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +42,24 @@ TEST(NotTransferredRows, ALongNameIndentsNoFurtherThanTheMiddle) {
   EXPECT_EQ(rows[0].text, name + ": cannot fetch it:");
   EXPECT_EQ(rows[1].indent, kReportWidth / 2);
   EXPECT_EQ(rows[1].text, "it is not there");
+}
+
+// ft's advice after a broken-off transfer on a port named by its stable
+// path runs past 255 characters: its end, the advice, is still shown.
+TEST(NotTransferredRows, AReasonLongerThanAShortStringIsShownWhole) {
+  const std::string reason =
+      "handheld not responding: the last transfer on /dev/serial/by-id/usb-1a86_USB2.0-Serial-if00-port0 "
+      "(FT /R C:\\DOCS\\LETTERS\\HUGE.DAT at 20:33) was broken off, and the handheld may still be inside it: "
+      "leave its transfer server (Esc on the handheld) and start it again; run ft --probe";
+  ASSERT_GT(reason.size(), 255u);
+  FtRunEnd end;
+  end.exit_code = 3;
+  end.last_line = reason;
+  std::string words;
+  for (const ReportRow& row : NotTransferredRows("C:\\DOCS\\LETTERS\\HUGE.DAT", JudgeFtRun(end))) {
+    words += (words.empty() ? "" : " ") + row.text;
+  }
+  EXPECT_EQ(words, "HUGE.DAT: " + reason);
 }
 
 TEST(TransferCountLine, SaysHowToScrollWhenTheRowsDoNotFit) {
