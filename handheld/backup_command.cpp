@@ -111,7 +111,7 @@ void ListPatterns(BackupRun& run, const std::vector<backup::BackupPattern>& patt
     protocol::Result result = protocol::ListFiles(run.handheld.link, pattern.Text(), names);
     EndExchange(run.handheld.record, result);
     if (!result.ok()) {
-      Fail(run, ReportResult(result, shown, shown, !run.handheld.simulated));
+      Fail(run, ReportExchange(run.handheld.record, result, shown, shown, !run.handheld.simulated));
       Absent(run, shown, "not listed: " + ResultWords(result));
       run.link_failed = result.outcome == protocol::Outcome::kLinkFailed || result.broken_off;
       continue;
@@ -149,7 +149,7 @@ void FetchIntoSet(BackupRun& run, const Listed& file) {
   EndExchange(run.handheld.record, result);
   if (!result.ok()) {
     EndProgressLine(progress);
-    Fail(run, ReportResult(result, file.shown, file.shown, !run.handheld.simulated));
+    Fail(run, ReportExchange(run.handheld.record, result, file.shown, file.shown, !run.handheld.simulated));
     Absent(run, file.shown, ResultWords(result));
     // A broken-off exchange leaves the handheld inside it: no request more.
     run.link_failed = result.outcome == protocol::Outcome::kLinkFailed || result.broken_off;

@@ -105,4 +105,10 @@ int ReportExchange(const ExchangeRecord& record, const protocol::Result& result,
   return ReportResult(result, name, path, real_port, broke_off ? kRestartAdvice : "");
 }
 
+int ReportExchange(const ExchangeRecord* record, const protocol::Result& result, const std::string& name,
+                   const std::string& path, bool real_port) {
+  if (record == nullptr) return ReportResult(result, name, path, real_port);
+  return ReportExchange(*record, result, name, path, real_port);
+}
+
 }  // namespace handheld

@@ -88,5 +88,8 @@ class RecordedLink : public Link {
 // a real line ends with kRestartAdvice.
 int ReportExchange(const ExchangeRecord& record, const protocol::Result& result, const std::string& name,
                    const std::string& path, bool real_port);
+// The same through a run's record, or as ReportResult when it keeps none (null).
+int ReportExchange(const ExchangeRecord* record, const protocol::Result& result, const std::string& name,
+                   const std::string& path, bool real_port);
 
 }  // namespace handheld

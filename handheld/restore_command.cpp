@@ -131,7 +131,7 @@ void RestoreFile(RestoreRun& run, const std::string& set, const backup::Manifest
     Count(run, kNotStored, kExitDiskFull);
     return;
   }
-  int code = ReportResult(result, line.dos_path, line.dos_path, !run.handheld.simulated);
+  int code = ReportExchange(run.handheld.record, result, line.dos_path, line.dos_path, !run.handheld.simulated);
   Kind kind = result.outcome == protocol::Outcome::kDeclined             ? kKept
               : result.outcome == protocol::Outcome::kInvalidDestination ? kRefused
                                                                          : kFailed;

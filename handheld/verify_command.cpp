@@ -48,7 +48,7 @@ Kind CompareOnHandheld(VerifyRun& run, const backup::ManifestFile& line, std::st
   EndProgressLine(progress);
   if (result.outcome == protocol::Outcome::kNotFound) return kMissing;
   if (!result.ok()) {
-    int code = ReportResult(result, line.dos_path, line.dos_path, !run.handheld.simulated);
+    int code = ReportExchange(run.handheld.record, result, line.dos_path, line.dos_path, !run.handheld.simulated);
     if (result.outcome == protocol::Outcome::kLinkFailed || result.broken_off) run.link_code = code;
     return kNotChecked;
   }
@@ -89,10 +89,12 @@ void FindNew(VerifyRun& run, const backup::Manifest& manifest, const std::vector
   for (const backup::BackupPattern& pattern : patterns) {
     if (run.link_code != kExitOk) return;
     std::vector<std::string> names;
+    std::string pattern_shown = backup::Utf8OfDos(pattern.Text());
+    BeginExchange(run.handheld.record, "FT " + pattern.Text() + " /L", pattern_shown);
     protocol::Result result = protocol::ListFiles(run.handheld.link, pattern.Text(), names);
+    EndExchange(run.handheld.record, result);
     if (!result.ok()) {
-      std::string shown = backup::Utf8OfDos(pattern.Text());
-      int code = ReportResult(result, shown, shown, !run.handheld.simulated);
+      int code = ReportExchange(run.handheld.record, result, pattern_shown, pattern_shown, !run.handheld.simulated);
       run.link_code = code;
       return;
     }

@@ -210,6 +210,17 @@ TEST_F(BrokenOffTransferTest, ARunOfSeveralFilesStopsAtTheFileItBrokeOff) {
   EXPECT_EQ(Records().size(), 1u);
 }
 
+// A backup that meets such a file breaks off as FT /R does, with the same advice.
+TEST_F(BrokenOffTransferTest, ABackupThatMeetsAFileOver32MiBBreaksOffWithTheAdvice) {
+  std::filesystem::resize_file(folder_.AddFile("store/HUGE.BIN"), 32 * 1024 * 1024 + 1);
+  folder_.AddFolder("sets");
+  ft_child::Outcome run = Ft({"--backup", folder_.Path("sets"), "C:\\*.*"});
+  EXPECT_EQ(run.exit_code, 9) << run.err;
+  EXPECT_EQ(run.err, "C:\\HUGE.BIN is larger than 32 MiB: not fetched; restart the handheld's transfer server "
+                     "before the next transfer\r\n");
+  EXPECT_EQ(Records().size(), 1u);
+}
+
 // A transfer that ends whole leaves no record, whatever the handheld said.
 TEST_F(BrokenOffTransferTest, AnExchangeThatEndsWholeLeavesNoRecord) {
   ft_child::Outcome missing = Ft({"/R", "NOPE.TXT"});
