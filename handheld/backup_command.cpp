@@ -48,26 +48,46 @@ void Absent(BackupRun& run, std::string path, std::string reason) {
 
 std::string Now() { return backup::LocalTimeText(std::time(nullptr), "%Y-%m-%d %H:%M:%S"); }
 
-// The manifest and the sums as they would stand if an ending signal came
-// now: what has arrived, the file in flight (the listing, before there are
-// files) interrupted, and the rest not tried; written by the signal's
-// handler (last_files.h) before ft ends.
-void PrepareStop(const BackupRun& run, const std::vector<backup::BackupPattern>* listing) {
+// The manifest as it would stand if an ending signal came now: what has
+// arrived, the files from the first one not done on (the first of them
+// interrupted when it is in flight) left out.
+backup::Manifest Stopped(const BackupRun& run, std::size_t first_not_done, bool in_flight) {
   backup::Manifest stopped = run.manifest;
   stopped.ended = Now();
   stopped.complete = false;
+  for (std::size_t i = first_not_done; i < run.files.size(); ++i) {
+    bool interrupted = in_flight && i == first_not_done;
+    stopped.absent.push_back({run.files[i].shown, interrupted ? "interrupted" : "not tried: the backup was stopped"});
+  }
+  return stopped;
+}
+
+std::vector<std::pair<std::string, std::string>> SetTexts(const backup::Manifest& manifest) {
+  return {{backup::kManifestName, backup::ManifestText(manifest)}, {backup::kSumsName, backup::SumsText(manifest)}};
+}
+
+// The manifest and the sums as they would stand if an ending signal came
+// now (the listing, before there are files, not listed), written by the
+// signal's handler (last_files.h) before ft ends.
+void PrepareStop(const BackupRun& run, const std::vector<backup::BackupPattern>* listing) {
+  backup::Manifest stopped = Stopped(run, run.files_tried, true);
   if (listing) {
     for (const backup::BackupPattern& pattern : *listing) {
       stopped.absent.push_back({backup::Utf8OfDos(pattern.Text()), "not listed: the backup was stopped"});
     }
   }
-  for (std::size_t i = run.files_tried; i < run.files.size(); ++i) {
-    bool in_flight = i == run.files_tried;
-    stopped.absent.push_back({run.files[i].shown, in_flight ? "interrupted" : "not tried: the backup was stopped"});
-  }
-  SetLastFiles(run.set, {{backup::kManifestName, backup::ManifestText(stopped)},
-                         {backup::kSumsName, backup::SumsText(stopped)}});
+  SetLastFiles(run.set, SetTexts(stopped));
   SetLastWords(BackupSummary(run.set, run.bytes_done, stopped));
+}
+
+// The file in flight is about to be put in place: a signal that finds it in
+// place counts it arrived, one that comes before counts it interrupted.
+void PrepareArrival(const BackupRun& run, const Listed& file, const backup::SetFileTarget& target) {
+  std::size_t in_flight = run.files_tried - 1;
+  backup::Manifest arrived = Stopped(run, in_flight + 1, false);
+  arrived.files.push_back({target.digest(), target.facts().length, {target.facts().time, target.facts().date},
+                           file.shown});
+  SetLastFiles(run.set, SetTexts(Stopped(run, in_flight, true)), backup::LayoutPath(file.path), SetTexts(arrived));
 }
 
 // A listed name becomes a file of the set only when it is a plain DOS name,
@@ -143,6 +163,7 @@ void FetchIntoSet(BackupRun& run, const Listed& file) {
   Progress progress = StartProgress("Backing up " + file.shown + ", file " + std::to_string(run.files_tried) +
                                     " of " + std::to_string(run.files.size()) + ",");
   backup::SetFileTarget target(folder, backup::Utf8OfDos(file.path.name));
+  target.BeforeInPlace([&run, &file, &target] { PrepareArrival(run, file, target); });
   BeginExchange(run.handheld.record, "FT /R " + backup::DosPathText(file.path), file.shown);
   protocol::Result result =
       protocol::FetchFile(run.handheld.link, backup::DosPathText(file.path), target, ShowOn(progress, run.settings.delay));

@@ -27,6 +27,7 @@ bool SetFileTarget::Finish(std::string& error) {
     file_.Abandon();
     return false;
   }
+  if (before_in_place_) before_in_place_();
   return file_.PutInPlace({facts_.time, facts_.date}, error);
 }
 

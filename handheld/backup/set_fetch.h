@@ -4,6 +4,7 @@
 // date and time once the exchange is over), or nowhere, for a verify that
 // only compares.
 
+#include <functional>
 #include <string>
 
 #include "pc_role.h"
@@ -26,10 +27,13 @@ class SetFileTarget : public protocol::FetchTarget {
 
   const protocol::FileFacts& facts() const { return facts_; }
   const std::string& digest() const { return digest_; }
+  // Called once the file's digest is known, just before it is put in place.
+  void BeforeInPlace(std::function<void()> call) { before_in_place_ = std::move(call); }
 
  private:
   std::string folder_;
   std::string host_name_;
+  std::function<void()> before_in_place_;
   SafeFile file_;
   Sha256 hash_;
   protocol::FileFacts facts_;

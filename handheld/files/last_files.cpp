@@ -1,6 +1,7 @@
 #include "last_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,9 +16,15 @@ struct LastFile {
   std::string text;
 };
 
+struct LastTexts {
+  std::vector<LastFile> files;
+  std::string present;               // a path below the folder; empty: files, always
+  std::vector<LastFile> if_present;  // written instead while present exists
+};
+
 // Two sets of texts, the one in force and the one being made, so that a
 // signal never finds a text half made.
-std::vector<LastFile> g_files[2];
+LastTexts g_texts[2];
 std::atomic<int> g_current{-1};
 std::atomic<int> g_folder_fd{-1};
 std::atomic<bool> g_written{false};
@@ -34,9 +41,23 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+std::vector<LastFile> Prepared(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<LastFile> prepared;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string temporary = ".ft-" + std::to_string(getpid()) + "-last" + (i < 10 ? "0" : "") + std::to_string(i);
+    prepared.push_back({files[i].first, temporary, files[i].second});
+  }
+  return prepared;
+}
+
 }  // namespace
 
 bool SetLastFiles(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files) {
+  return SetLastFiles(folder, files, {}, {});
+}
+
+bool SetLastFiles(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files,
+                  const std::string& present, const std::vector<std::pair<std::string, std::string>>& if_present) {
   if (g_folder_fd.load() < 0) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -44,11 +65,7 @@ bool SetLastFiles(const std::string& folder, const std::vector<std::pair<std::st
     g_folder_fd.store(fd);
   }
   int next = g_current.load() == 0 ? 1 : 0;
-  g_files[next].clear();
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::string temporary = ".ft-" + std::to_string(getpid()) + "-last" + (i < 10 ? "0" : "") + std::to_string(i);
-    g_files[next].push_back({files[i].first, temporary, files[i].second});
-  }
+  g_texts[next] = {Prepared(files), present, Prepared(if_present)};
   g_current.store(next);
   return true;
 }
@@ -63,7 +80,10 @@ void WriteLastFiles() {
   int current = g_current.load();
   int folder_fd = g_folder_fd.load();
   if (current < 0 || folder_fd < 0 || g_written.exchange(true)) return;
-  for (const LastFile& file : g_files[current]) {
+  const LastTexts& texts = g_texts[current];
+  struct stat info {};
+  bool present = !texts.present.empty() && fstatat(folder_fd, texts.present.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  for (const LastFile& file : present ? texts.if_present : texts.files) {
     unlinkat(folder_fd, file.temporary.c_str(), 0);
     int fd = openat(folder_fd, file.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) continue;

@@ -17,6 +17,11 @@ namespace handheld {
 // the first call and stays the same until ClearLastFiles; a later call
 // replaces only the texts.
 bool SetLastFiles(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files);
+// The same, but when the file present (a path below the folder) exists as
+// the signal comes, if_present is written instead: the texts for a file
+// that was being put in place as the run stood.
+bool SetLastFiles(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files,
+                  const std::string& present, const std::vector<std::pair<std::string, std::string>>& if_present);
 // Nothing more is written on a signal (the run wrote its files itself),
 // and the folder is let go.
 void ClearLastFiles();
