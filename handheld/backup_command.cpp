@@ -87,7 +87,10 @@ void PrepareArrival(const BackupRun& run, const Listed& file, const backup::SetF
   backup::Manifest arrived = Stopped(run, in_flight + 1, false);
   arrived.files.push_back({target.digest(), target.facts().length, {target.facts().time, target.facts().date},
                            file.shown});
-  SetLastFiles(run.set, SetTexts(Stopped(run, in_flight, true)), backup::LayoutPath(file.path), SetTexts(arrived));
+  backup::Manifest stopped = Stopped(run, in_flight, true);
+  SetLastFiles(run.set, SetTexts(stopped), backup::LayoutPath(file.path), SetTexts(arrived));
+  SetLastWords(BackupSummary(run.set, run.bytes_done, stopped),
+               BackupSummary(run.set, run.bytes_done + target.facts().length, arrived));
 }
 
 // A listed name becomes a file of the set only when it is a plain DOS name,

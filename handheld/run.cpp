@@ -16,7 +16,15 @@ bool LinkFailed(const Run& run) { return !run.outcomes.empty() && run.outcomes.b
 void UpdateLastWords(const Run& run) {
   if (!Several(run)) return;
   GuardEndingSignals();
-  SetLastWords(SummaryLine(run));
+  // A fetched file put in place on the PC before the signal arrived.
+  std::string arrived;
+  if (run.in_flight) {
+    Run done = run;
+    done.outcomes.push_back({NextName(run), kExitOk, {}, false});
+    done.in_flight = false;
+    arrived = SummaryLine(done);
+  }
+  SetLastWords(SummaryLine(run), arrived);
 }
 
 std::string FileCount(std::size_t count) { return std::to_string(count) + (count == 1 ? " file" : " files"); }

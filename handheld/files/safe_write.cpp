@@ -230,6 +230,8 @@ bool FinishSafeWrite(SafeWrite& write, const struct timespec& modified, std::str
     // rename it is gone already, and removing it changes nothing).
     ok = PutUnderNewName(write.folder_fd.fd(), write.temporary, name, error);
   }
+  // From here a run's last words count the file arrived.
+  if (ok) MarkPutInPlace();
   // The rename is durable only once the folder itself is on the disk.
   if (ok) fsync(write.folder_fd.fd());
   DropTemporary(write);
