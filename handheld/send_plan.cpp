@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cctype>
+
 #include "handheld_names.h"
 #include "pc_files.h"
 
@@ -19,7 +21,12 @@ bool NamesNothingOnThePc(const std::string& name) {
   return FindPcFile(name, file, dos_error) == PcFileFound::kNothing;
 }
 
-bool HasDriveOrFolder(const std::string& name) { return name.find_first_of(":\\") != std::string::npos; }
+// A drive is a letter and a colon at the start (C:NAME.EXT); a colon
+// elsewhere is part of a PC file's name, as a glob may give one.
+bool HasDriveOrFolder(const std::string& name) {
+  bool drive = name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+  return drive || name.find('\\') != std::string::npos;
+}
 
 }  // namespace
 

@@ -70,12 +70,15 @@ class BatchFormsTest : public ::testing::Test {
 };
 
 TEST_F(BatchFormsTest, EachFormOfFtTSendsItsFilesUnderTheirNames) {
+  folder_.AddFile("pc/NOTES:1.TXT", "n");
   const Case cases[] = {
       {{"/T", "A.TXT"}, {{"A.TXT", "a"}}, 0, "A.TXT sent to the simulated handheld (1 byte)"},
       {{"/T", "A.TXT", "B.TXT", "C.TXT"}, {{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}}, 0, "3 files: 3 sent"},
       // What a shell makes of *.TXT in a folder of two text files: both, never A as B.
       {{"/T", "A.TXT", "B.TXT"}, {{"A.TXT", "a"}, {"B.TXT", "b"}}, 0, "2 files: 2 sent"},
       {{"/T", "A.TXT", "C:\\DOCS\\X.TXT"}, {{"DOCS/X.TXT", "a"}}, 0, "X.TXT sent to the simulated handheld (1 byte)"},
+      // A colon past the drive's place is part of a PC file's name: a glob's pair, both sent.
+      {{"/T", "A.TXT", "NOTES:1.TXT"}, {{"A.TXT", "a"}, {"NOTES1~1.TXT", "n"}}, 0, "2 files: 2 sent"},
       // A drive makes it the rename form, whatever the PC holds (C:B.TXT is a PC file too).
       {{"/T", "A.TXT", "C:B.TXT"}, {{"B.TXT", "a"}}, 0, "B.TXT sent to the simulated handheld (1 byte)"},
       // A bare name that nothing on the PC answers to.
