@@ -6,14 +6,20 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "held_terminal.h"
+#include "safe_write.h"
+
 namespace handheld {
 
 namespace {
 
 // One key from the terminal on the standard input, without waiting for Enter.
+// A signal that ends ft meanwhile leaves the terminal as it found it.
 bool ReadKey(char& key) {
   termios saved {};
   if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+  GuardEndingSignals();
+  HoldTerminal(STDIN_FILENO, saved);
   termios raw = saved;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
@@ -23,7 +29,7 @@ bool ReadKey(char& key) {
   do {
     n = read(STDIN_FILENO, &key, 1);
   } while (n < 0 && errno == EINTR);
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  ReleaseTerminal();
   return n == 1;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "held_terminal.h"
 #include "last_files.h"
 #include "last_words.h"
 #include "stop_line.h"
@@ -33,6 +34,7 @@ volatile sig_atomic_t g_folder_fd = -1;
 volatile sig_atomic_t g_has_temporary = 0;
 
 void RemoveTemporaryAndExit(int sig) {
+  RestoreHeldTerminal();
   if (g_has_temporary) unlinkat(g_folder_fd, g_temporary, 0);
   WriteLastFiles();
   if (sig == SIGINT || sig == SIGTERM) SayStopLine();

@@ -30,11 +30,12 @@ struct SafeWrite {
 };
 
 // From now on an ending signal (Ctrl-C, a closed terminal, SIGTERM,
-// SIGQUIT) removes the temporary file under way, if any, writes the last
-// files (last_files.h), says the stop line of an exchange broken off
+// SIGQUIT) puts back the modes of a terminal held (held_terminal.h),
+// removes the temporary file under way, if any, writes the last files
+// (last_files.h), says the stop line of an exchange broken off
 // (stop_line.h) and the last words of a run (last_words.h), and then ends
-// ft by that signal all the same. A signal
-// ignored when ft started stays ignored.
+// ft by that signal all the same. A signal ignored when ft started stays
+// ignored.
 void GuardEndingSignals();
 
 // The pid in a temporary file's name; false for any other name.
