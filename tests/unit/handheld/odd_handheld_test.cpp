@@ -167,6 +167,9 @@ TEST(OddHandheld, ALinkLostAfterTheLastDataBlockSaysTheFileMayBeStored) {
   const std::time_t when = 981'201'234;
   const struct timespec times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  // The drive table takes the working directory into C:, which goes with
+  // pc: both come back at the end, for the tests after this one.
+  std::filesystem::path before = std::filesystem::current_path();
   platform::dos::InitDrives("C=" + pc.Root());
   handheld::DosStamp stamp = handheld::StampOf(when);
   const Bytes request = handheld::protocol::EncodeSendRequest("C:\\NOTE.TXT", {stamp.time, stamp.date, 5});
@@ -207,6 +210,8 @@ TEST(OddHandheld, ALinkLostAfterTheLastDataBlockSaysTheFileMayBeStored) {
     EXPECT_EQ(code, c.exit_code) << err;
     EXPECT_EQ(err, c.err);
   }
+  std::filesystem::current_path(before);
+  platform::dos::InitDrives("");
 }
 
 // A name's bytes 80h-FFh are the handheld's code page 437: the fetched file
