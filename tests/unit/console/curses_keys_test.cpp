@@ -16,7 +16,15 @@
 namespace platform {
 namespace {
 
+// The tables as a terminal that binds nothing leaves them: what an earlier
+// test taught them is forgotten.
+void ForgetTaughtKeys() {
+  BindExtendedKeys([](const char*) { return 0; });
+  TeachKeySequences([](const char*) { return -1; }, [](const char*, int) { return -1; });
+}
+
 TEST(CursesKeys, FunctionKeys) {
+  ForgetTaughtKeys();
   struct Case {
     int curses_key;
     std::uint16_t pc_key;
@@ -45,6 +53,7 @@ int FakeCodeOf(const char* capability) {
 }
 
 TEST(CursesKeys, ExtendedKeysFollowTheCodesTheTerminalGives) {
+  ForgetTaughtKeys();
   BindExtendedKeys(FakeCodeOf);
   std::uint16_t pc_key = 0;
   EXPECT_TRUE(DecodeFunctionKey(601, pc_key));
