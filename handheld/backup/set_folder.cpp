@@ -60,7 +60,12 @@ bool MakeLayoutFolders(const std::string& set, const DosPath& file, std::string&
   for (const std::string& dos_folder : file.folders) parts.push_back(Utf8OfDos(dos_folder));
   folder = set;
   for (const std::string& part : parts) {
-    if (mkdirat(fd.fd(), part.c_str(), 0700) != 0 && errno != EEXIST) break;
+    // A folder that could not be made is a failure, never a file written
+    // into the folder above it.
+    if (mkdirat(fd.fd(), part.c_str(), 0700) != 0 && errno != EEXIST) {
+      fd = platform::OwnedFd();
+      break;
+    }
     fd = OpenFolderBelow(fd.fd(), part);
     if (!fd.valid()) break;
     folder += "/" + part;
