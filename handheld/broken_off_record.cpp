@@ -1,7 +1,6 @@
 #include "broken_off_record.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -10,26 +9,14 @@
 #include <charconv>
 #include <cstring>
 
+#include "user_folders.h"
+
 namespace handheld {
 
 namespace {
 
 // A record is three short lines; anything longer is no record of ours.
 constexpr std::size_t kMaxRecord = 4096;
-
-std::string WithoutClosingSlashes(std::string path) {
-  while (path.size() > 1 && path.ends_with('/')) path.pop_back();
-  return path;
-}
-
-// mkdir -p, every folder it makes private to the user.
-bool MakeFolders(const std::string& path) {
-  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-    std::string part = path.substr(0, end);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (end == std::string::npos) return true;
-  }
-}
 
 // One line of the record: a line end in a name would split it.
 std::string OneLine(std::string text) {
@@ -55,16 +42,7 @@ bool WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 std::string DefaultStateFolder(const char* xdg_state_home, const char* home) {
-  if (xdg_state_home != nullptr && xdg_state_home[0] == '/') {
-    return WithoutClosingSlashes(xdg_state_home) + "/quorvel";
-  }
-  std::string home_folder = home != nullptr ? home : "";
-  if (home_folder.empty()) {
-    const passwd* user = getpwuid(getuid());
-    if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] == '\0') return "";
-    home_folder = user->pw_dir;
-  }
-  return WithoutClosingSlashes(home_folder) + "/.local/state/quorvel";
+  return UserFolder(xdg_state_home, home, ".local/state", "quorvel");
 }
 
 platform::OwnedFd OpenStateFolder(const std::string& folder, bool make, std::string& reason) {
@@ -72,8 +50,9 @@ platform::OwnedFd OpenStateFolder(const std::string& folder, bool make, std::str
     reason = "there is no home folder to keep it in";
     return {};
   }
-  if (make && !MakeFolders(folder)) {
-    reason = folder + " cannot be made: " + std::strerror(errno);
+  std::string error;
+  if (make && !MakePrivateFolders(folder, error)) {
+    reason = folder + " cannot be made: " + error;
     return {};
   }
   // O_NOFOLLOW: a symbolic link in the folder's place is refused, not
