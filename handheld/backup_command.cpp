@@ -139,6 +139,10 @@ void ListPatterns(BackupRun& run, const std::vector<backup::BackupPattern>& patt
       run.link_failed = result.outcome == protocol::Outcome::kLinkFailed || result.broken_off;
       continue;
     }
+    // An empty listing is also what a drive without its card gives: said, so
+    // that the user knows nothing was read there, but not counted a failure
+    // (every file listed is in the set, and the set stays complete).
+    if (names.empty()) ReportFailure("no file matches " + shown);
     TakeListing(run, pattern, names, seen);
   }
 }

@@ -130,6 +130,22 @@ TEST(BackupTest, AFileThatCannotBeFetchedIsSaidAndTheSetIsIncomplete) {
   EXPECT_EQ(CheckSums(backup.set), 0);
 }
 
+// A drive without its card lists nothing, as an empty one does: the set is
+// what the handheld gave, complete, and the empty pattern is said.
+TEST(BackupTest, APatternThatMatchesNothingIsSaidAndTheSetStaysComplete) {
+  TempFolder pc;
+  memory_handheld::Store store;
+  store.listings["C:\\*.*"] = {"KEPT.TXT"};
+  store.files["C:\\KEPT.TXT"] = {"kept"};
+  Backup backup = BackUp(store, pc.Root(), {"A:\\*.*", "C:\\*.*"});
+  EXPECT_EQ(backup.exit_code, 0) << backup.err;
+  EXPECT_EQ(backup.err, "no file matches A:\\*.*\r\n");
+  ASSERT_EQ(backup.manifest.files.size(), 1u);
+  EXPECT_TRUE(backup.manifest.absent.empty());
+  EXPECT_TRUE(backup.manifest.complete);
+  EXPECT_NE(backup.out.find("the set is complete"), std::string::npos) << backup.out;
+}
+
 TEST(BackupTest, AHostileListingIsConfinedToTheSetAndSaidInHexadecimal) {
   TempFolder pc;
   pc.AddFolder("sets");
