@@ -26,7 +26,7 @@ FileOutcome FailedWith(std::string name, int exit_code) {
 }
 
 FileOutcome FailedWith(std::string name, int exit_code, std::string reason) {
-  return {std::move(name), exit_code, std::move(reason), false};
+  return {std::move(name), exit_code, std::move(reason), false, false};
 }
 
 FileOutcome OutcomeOf(const protocol::Result& result, std::string name, int exit_code) {
@@ -36,6 +36,7 @@ FileOutcome OutcomeOf(const protocol::Result& result, std::string name, int exit
   // takes no request more.
   outcome.link_failed = result.outcome == protocol::Outcome::kLinkFailed ||
                         result.outcome == protocol::Outcome::kUnexpectedAnswer || result.broken_off;
+  outcome.broken_off = result.broken_off;
   return outcome;
 }
 

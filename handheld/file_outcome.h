@@ -18,6 +18,9 @@ struct FileOutcome {
   // The link failed (the handheld not responding, a transmission error):
   // nothing more is tried over it.
   bool link_failed = false;
+  // It failed because the PC broke the exchange off (a fetch refused for
+  // want of room): the link is sound, but the handheld is still inside it.
+  bool broken_off = false;
   bool ok() const { return exit_code == kExitOk; }
 };
 

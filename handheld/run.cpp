@@ -93,7 +93,8 @@ int EndRun(Run& run) {
     for (std::size_t i = run.outcomes.size(); i < run.names.size(); ++i) {
       rest += (rest.empty() ? "" : ", ") + run.names[i];
     }
-    ReportFailure("Not tried, as the link to the handheld failed: " + rest);
+    ReportFailure(run.outcomes.back().broken_off ? "Not tried, as the handheld is still inside the broken-off transfer: " + rest
+                                                 : "Not tried, as the link to the handheld failed: " + rest);
   }
   if (Several(run)) {
     std::string line = SummaryLine(run);

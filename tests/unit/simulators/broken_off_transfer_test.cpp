@@ -207,6 +207,11 @@ TEST_F(BrokenOffTransferTest, ARunOfSeveralFilesStopsAtTheFileItBrokeOff) {
   EXPECT_TRUE(folder_.Exists("pc/A.TXT"));
   EXPECT_FALSE(folder_.Exists("pc/B.TXT")) << run.out << run.err;
   EXPECT_NE(run.out.find("B.TXT was not tried"), std::string::npos) << run.out;
+  // The link did not fail: the rest is said not tried for what did happen.
+  EXPECT_NE(run.err.find("Not tried, as the handheld is still inside the broken-off transfer: B.TXT\r\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("the link to the handheld failed"), std::string::npos) << run.err;
   EXPECT_EQ(Records().size(), 1u);
 }
 
