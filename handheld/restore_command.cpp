@@ -55,12 +55,7 @@ struct RestoreRun {
 // "SET: 9 files: 6 sent, 0 kept, 3 refused, 0 not stored", the kinds that
 // only some runs have when there are some.
 std::string Summary(const std::string& set, std::size_t files, const std::size_t (&counts)[kKinds]) {
-  std::string text = set + ": " + std::to_string(files) + (files == 1 ? " file: " : " files: ") +
-                     std::to_string(counts[kSent]) + " sent";
-  for (int kind = kKept; kind < kKinds; ++kind) {
-    if (counts[kind] != 0 || kind <= kNotStored) text += ", " + std::to_string(counts[kind]) + " " + kKindWords[kind];
-  }
-  return text + "\r\n";
+  return CountsSummary(set, files, counts, kKindWords, kNotStored + 1) + "\r\n";
 }
 
 // What an ending signal says while file number done + 1 is under way.

@@ -40,6 +40,16 @@ std::string BackupSummary(const std::string& set, std::uint64_t bytes, const bac
   return text + (manifest.complete ? "; the set is complete\r\n" : "; the set is incomplete\r\n");
 }
 
+std::string CountsSummary(const std::string& set, std::size_t files, std::span<const std::size_t> counts,
+                          std::span<const char* const> words, std::size_t always) {
+  std::string text = set + ": " + std::to_string(files) + (files == 1 ? " file: " : " files: ");
+  for (std::size_t kind = 0; kind < counts.size(); ++kind) {
+    if (kind >= always && counts[kind] == 0) continue;
+    text += (kind == 0 ? "" : ", ") + std::to_string(counts[kind]) + " " + words[kind];
+  }
+  return text;
+}
+
 void SayLine(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);

@@ -29,11 +29,7 @@ struct VerifyRun {
   int link_code = kExitOk;
 };
 
-void Say(const std::string& line) {
-  std::string text = line + "\r\n";
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
+void Say(const std::string& line) { SayLine(line + "\r\n"); }
 
 // What the handheld holds of a file now, against its manifest line.
 Kind CompareOnHandheld(VerifyRun& run, const backup::ManifestFile& line, std::string& how) {
@@ -115,11 +111,8 @@ void FindNew(VerifyRun& run, const backup::Manifest& manifest, const std::vector
 
 void SaySummary(const VerifyRun& run, const std::string& set, const backup::Manifest& manifest) {
   std::size_t total = manifest.files.size() + run.counts[kNew] + run.counts[kNotInSet];
-  std::string text = set + ": " + std::to_string(total) + (total == 1 ? " file: " : " files: ") +
-                     std::to_string(run.counts[kSame]) + " the same";
-  for (int kind = kChanged; kind < kKinds; ++kind) {
-    if (run.counts[kind] != 0) text += ", " + std::to_string(run.counts[kind]) + " " + kKindWords[kind];
-  }
+  // "the same" always, the other kinds when there are some.
+  std::string text = CountsSummary(set, total, run.counts, kKindWords, 1);
   if (!manifest.complete) text += "; the set is incomplete";
   Say(text);
 }
