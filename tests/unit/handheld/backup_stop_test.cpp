@@ -7,12 +7,10 @@
 // by the signal.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -21,30 +19,19 @@
 
 #include "ft_child.h"
 #include "manifest.h"
+#include "mid_file.h"
 #include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::HoldsTemporary;
+using test_support::NamesUnder;
+using test_support::ReadRest;
+using test_support::ReadUntil;
 
 // Three blocks of the handheld's 28 KiB.
 std::string Content(char letter) { return std::string(80000, letter); }
-
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
-    names.insert(fs::relative(entry.path(), folder).string());
-  }
-  return names;
-}
-
-bool HoldsTemporary(const std::string& folder) {
-  for (const std::string& name : Names(folder)) {
-    if (fs::path(name).filename().string().starts_with(".ft-")) return true;
-  }
-  return false;
-}
 
 class BackupStopTest : public ::testing::TestWithParam<int> {};
 
@@ -61,27 +48,19 @@ TEST_P(BackupStopTest, TheThirdOfFiveFilesInterruptedLeavesAManifestOfTwo) {
   // The third file is half-way once the second one's line is out and a
   // temporary file is in the set.
   std::string out;
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!(out.find("C:\\B.TXT backed up") != std::string::npos && HoldsTemporary(folder.Path("sets"))) &&
-         std::chrono::steady_clock::now() < give_up) {
-    pollfd output{out_pipe[0], POLLIN, 0};
-    char buffer[4096];
-    ssize_t n = poll(&output, 1, 2) > 0 ? read(out_pipe[0], buffer, sizeof buffer) : 0;
-    if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
-  }
+  ReadUntil(out_pipe[0], out, [&] {
+    return out.find("C:\\B.TXT backed up") != std::string::npos && HoldsTemporary(folder.Path("sets"));
+  });
   ASSERT_TRUE(HoldsTemporary(folder.Path("sets"))) << "the third file never began: " << out;
   kill(pid, GetParam());
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
-  close(out_pipe[0]);
+  ReadRest(out_pipe[0], out);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status) << ": " << out;
   EXPECT_EQ(WTERMSIG(status), GetParam());
 
   const std::string set = fs::directory_iterator(folder.Path("sets"))->path().string();
-  EXPECT_EQ(Names(set), (std::set<std::string>{"C", "C/A.TXT", "C/B.TXT", "MANIFEST.txt", "SHA256SUMS"}))
+  EXPECT_EQ(NamesUnder(set), (std::set<std::string>{"C", "C/A.TXT", "C/B.TXT", "MANIFEST.txt", "SHA256SUMS"}))
       << "nothing half-written";
   EXPECT_EQ(folder.ReadFile(fs::relative(set + "/C/B.TXT", folder.Root()).string()), Content('B'));
   handheld::backup::Manifest manifest;

@@ -5,12 +5,10 @@
 // it interrupted and the last two not tried, and ft ends by the signal.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -18,11 +16,16 @@
 #include <vector>
 
 #include "ft_child.h"
+#include "mid_file.h"
 #include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::HoldsTemporary;
+using test_support::NamesUnder;
+using test_support::ReadRest;
+using test_support::ReadUntil;
 
 struct Param {
   int signal;
@@ -31,19 +34,6 @@ struct Param {
 
 // Three blocks of the handheld's 28 KiB.
 std::string Content(char letter) { return std::string(80000, letter); }
-
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
-bool HoldsTemporary(const std::string& folder) {
-  for (const std::string& name : Names(folder)) {
-    if (name.starts_with(".ft-")) return true;
-  }
-  return false;
-}
 
 class BatchStopTest : public ::testing::TestWithParam<Param> {};
 
@@ -72,23 +62,11 @@ TEST_P(BatchStopTest, TheThirdOfFiveFilesInterruptedLeavesTwoWholeAndNothingHalf
   // The third file is half-way once the second one's line is out (its own
   // temporary file gone before it) and a temporary file is there.
   std::string out, err;
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!(out.find("B.TXT") != std::string::npos && HoldsTemporary(to)) &&
-         std::chrono::steady_clock::now() < give_up) {
-    pollfd output{out_pipe[0], POLLIN, 0};
-    char buffer[4096];
-    ssize_t n = poll(&output, 1, 2) > 0 ? read(out_pipe[0], buffer, sizeof buffer) : 0;
-    if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
-  }
+  ReadUntil(out_pipe[0], out, [&] { return out.find("B.TXT") != std::string::npos && HoldsTemporary(to); });
   ASSERT_TRUE(HoldsTemporary(to)) << "the third file never began: " << out;
   kill(pid, param.signal);
-
-  for (auto [fd, sink] : {std::pair{out_pipe[0], &out}, std::pair{err_pipe[0], &err}}) {
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) sink->append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-  }
+  ReadRest(out_pipe[0], out);
+  ReadRest(err_pipe[0], err);
   int status = 0;
   waitpid(pid, &status, 0);
 
@@ -99,10 +77,10 @@ TEST_P(BatchStopTest, TheThirdOfFiveFilesInterruptedLeavesTwoWholeAndNothingHalf
                  "B.TXT " + verb + " the simulated handheld (80000 bytes)\r\n"
                  "5 files: 2 " + (param.sending ? "sent" : "received") +
                  ", 3 not: C.TXT was interrupted; D.TXT was not tried; E.TXT was not tried\r\n");
-  EXPECT_EQ(Names(to), (std::set<std::string>{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(NamesUnder(to), (std::set<std::string>{"A.TXT", "B.TXT"}));
   EXPECT_EQ(folder.ReadFile(fs::path(to).filename().string() + "/A.TXT"), Content('A'));
   EXPECT_EQ(folder.ReadFile(fs::path(to).filename().string() + "/B.TXT"), Content('B'));
-  EXPECT_EQ(Names(from), (std::set<std::string>{"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT"}));
+  EXPECT_EQ(NamesUnder(from), (std::set<std::string>{"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT"}));
 }
 
 std::string ParamName(const ::testing::TestParamInfo<Param>& param) {

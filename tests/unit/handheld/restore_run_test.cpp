@@ -5,37 +5,27 @@
 // The real ft against the simulated handheld, the set made by ft --backup.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ft_child.h"
+#include "ft_terminal.h"
+#include "mid_file.h"
 #include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
-bool HoldsTemporary(const std::string& folder) {
-  for (const std::string& name : Names(folder)) {
-    if (name.starts_with(".ft-")) return true;
-  }
-  return false;
-}
+using test_support::HoldsTemporary;
+using test_support::NamesUnder;
+using test_support::ReadRest;
+using test_support::ReadUntil;
 
 class RestoreRunTest : public ::testing::Test {
  protected:
@@ -57,35 +47,10 @@ class RestoreRunTest : public ::testing::Test {
 TEST_F(RestoreRunTest, OnATerminalAOverwritesThisFileAndEveryLaterOne) {
   std::string set = BackUp({{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}, {"D.TXT", "d"}});
   for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) folder_.AddFile(std::string("store/") + name, "new");
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) ft_child::Exec({"--restore", set}, folder_.Root(), Env());
-  std::string seen;
-  const std::string keys = "na";
-  int questions = 0;
-  std::size_t looked = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd ready{master, POLLIN, 0};
-    if (poll(&ready, 1, 100) <= 0) continue;
-    char buffer[512];
-    ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    seen.append(buffer, static_cast<std::size_t>(n));
-    std::size_t at;
-    while ((at = seen.find("Overwrite (Y/N/A)?", looked)) != std::string::npos) {
-      looked = at + 1;
-      char key = questions < static_cast<int>(keys.size()) ? keys[questions] : 'n';
-      ++questions;
-      if (write(master, &key, 1) != 1) break;
-    }
-  }
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_EQ(ft_child::ExitCodeOf(status), 8) << seen;
-  EXPECT_EQ(questions, 2) << seen;
+  ft_child::Asked asked = ft_child::OnTerminal({"--restore", set}, folder_.Root(), Env(), "na", "Overwrite (Y/N/A)?");
+  const std::string& seen = asked.seen;
+  EXPECT_EQ(asked.exit_code, 8) << seen;
+  EXPECT_EQ(asked.questions, 2) << seen;
   EXPECT_NE(seen.find("C:\\A.TXT exists. Overwrite (Y/N/A)?"), std::string::npos) << seen;
   EXPECT_NE(seen.find("C:\\B.TXT exists. Overwrite (Y/N/A)?"), std::string::npos) << seen;
   EXPECT_NE(seen.find(": 4 files: 3 sent, 1 kept, 0 refused, 0 not stored"), std::string::npos) << seen;
@@ -108,27 +73,19 @@ TEST_P(RestoreStopTest, TheThirdOfFiveFilesInterruptedLeavesTwoWholeAndTheSummar
   pid_t pid = ft_child::Start({"--restore", set}, folder_.Root(), Env({{"FT_DELAY_MS", "100"}}), out_pipe[1]);
   close(out_pipe[1]);
   std::string out;
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!(out.find("C:\\B.TXT restored") != std::string::npos && HoldsTemporary(folder_.Path("store"))) &&
-         std::chrono::steady_clock::now() < give_up) {
-    pollfd output{out_pipe[0], POLLIN, 0};
-    char buffer[4096];
-    ssize_t n = poll(&output, 1, 2) > 0 ? read(out_pipe[0], buffer, sizeof buffer) : 0;
-    if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
-  }
+  ReadUntil(out_pipe[0], out, [&] {
+    return out.find("C:\\B.TXT restored") != std::string::npos && HoldsTemporary(folder_.Path("store"));
+  });
   ASSERT_TRUE(HoldsTemporary(folder_.Path("store"))) << "the third file never began: " << out;
   kill(pid, GetParam());
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
-  close(out_pipe[0]);
+  ReadRest(out_pipe[0], out);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status) << ": " << out;
   EXPECT_EQ(WTERMSIG(status), GetParam());
   EXPECT_EQ(out, "C:\\A.TXT restored (80000 bytes)\r\nC:\\B.TXT restored (80000 bytes)\r\n" + set +
                      ": 5 files: 2 sent, 0 kept, 0 refused, 0 not stored, 1 interrupted, 2 not tried\r\n");
-  EXPECT_EQ(Names(folder_.Path("store")), (std::set<std::string>{"A.TXT", "B.TXT"})) << "nothing half-written";
+  EXPECT_EQ(NamesUnder(folder_.Path("store")), (std::set<std::string>{"A.TXT", "B.TXT"})) << "nothing half-written";
   EXPECT_EQ(folder_.ReadFile("store/B.TXT"), std::string(80000, 'B'));
 }
 
