@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "backup_command.h"
+#include "bench_support.h"
 #include "board_simulator.h"
 #include "dos.h"
 #include "handheld_pins.h"
@@ -37,45 +38,19 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Ms;
+using bench::OpenedLink;
+using bench::TimedLink;
 
 constexpr int kFiles = 20;
 constexpr std::size_t kFileLength = 200;
 constexpr double kGoal_ms = 10;
 
-double Ms(Clock::duration length) { return std::chrono::duration<double, std::milli>(length).count(); }
-
-// A link that adds up the time spent in its blocks: the exchanges' own share.
-class TimedLink : public handheld::Link {
- public:
-  explicit TimedLink(handheld::Link& link) : link_(link) {}
-  handheld::LinkStatus SendBlock(std::span<const std::uint8_t> block) override {
-    auto started = Clock::now();
-    handheld::LinkStatus status = link_.SendBlock(block);
-    in_blocks += Clock::now() - started;
-    return status;
-  }
-  handheld::LinkStatus ReceiveBlock(std::vector<std::uint8_t>& block, std::size_t max_length) override {
-    auto started = Clock::now();
-    handheld::LinkStatus status = link_.ReceiveBlock(block, max_length);
-    in_blocks += Clock::now() - started;
-    return status;
-  }
-  Clock::duration in_blocks{0};
-
- private:
-  handheld::Link& link_;
-};
-
 struct Measured {
   Clock::duration total{0};
   Clock::duration exchanges{0};
   bool ok = false;
-};
-
-struct OpenedLink {
-  std::shared_ptr<void> keeper;
-  handheld::Link* link = nullptr;
 };
 
 // One backup of pattern into sets over a link opened for it; its lines go nowhere.
@@ -93,15 +68,7 @@ Measured OneBackup(const std::function<OpenedLink()>& open_link, const std::stri
   std::vector<handheld::backup::BackupPattern> patterns;
   std::string error;
   if (!handheld::SetPatterns(command, settings, patterns, error)) return measured;
-  std::fflush(stdout);
-  int saved = dup(STDOUT_FILENO);
-  int null = open("/dev/null", O_WRONLY);
-  dup2(null, STDOUT_FILENO);
-  close(null);
-  int code = handheld::BackupHandheld(far_end, settings, sets, patterns);
-  std::fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
+  int code = bench::WithoutOutput([&] { return handheld::BackupHandheld(far_end, settings, sets, patterns); });
   opened = {};
   measured.total = Clock::now() - started;
   measured.exchanges = timed.in_blocks;
@@ -132,10 +99,9 @@ void Report(const char* link_name, const std::function<OpenedLink()>& open_link,
 }  // namespace
 
 int main() {
-  fs::path base = fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
-                                                                                : fs::temp_directory_path();
-  std::string root = (base / "quorvel-backup-bench-XXXXXX").string();
-  if (mkdtemp(root.data()) == nullptr) return 1;
+  fs::path base;
+  const std::string root = bench::MemoryFolder("quorvel-backup-bench", base);
+  if (root.empty()) return 1;
   const std::string sets = root + "/sets", store = root + "/store";
   fs::create_directories(sets);
   fs::create_directories(store);
@@ -165,37 +131,13 @@ int main() {
   }
 
   {
-    // The handheld's end of the wires serves one request after another
-    // until the bench is over, offering its ready again every 100 ms.
-    handheld::SimulatedWires wires;
-    handheld::simulated::StoreDrive drive(store, std::nullopt);
-    std::atomic<bool> over{false};
-    class End : public handheld::Lines {
-     public:
-      End(handheld::Lines& lines, std::atomic<bool>& stop) : lines_(lines), stop_(stop) {}
-      handheld::LinkStatus Write(bool data, bool clock) override { return lines_.Write(data, clock); }
-      handheld::LinkStatus Read(bool& clock, bool& data) override {
-        if (stop_) return handheld::LinkFailure(handheld::LinkError::kPortClosed, "the bench is over");
-        return lines_.Read(clock, data);
-      }
-
-     private:
-      handheld::Lines& lines_;
-      std::atomic<bool>& stop_;
-    } end(wires.handheld(), over);
-    std::thread server([&] {
-      handheld::PinsLink far(end, handheld::SystemClock(),
-                             handheld::HandheldPins(std::chrono::seconds(5), std::chrono::milliseconds(100)));
-      handheld::simulated::ServeUntilClosed(far, drive);
-    });
+    bench::PinsHandheld pins_handheld(store);
     auto open_pins = [&]() -> OpenedLink {
-      auto link = std::make_shared<handheld::PinsLink>(wires.pc(), handheld::SystemClock(),
+      auto link = std::make_shared<handheld::PinsLink>(pins_handheld.pc(), handheld::SystemClock(),
                                                        handheld::PcPins(std::chrono::seconds(5)));
       return {link, link.get()};
     };
     Report("Over simulated pins (the handheld offers its ready every 100 ms)", open_pins, sets, all_ok);
-    over = true;
-    server.join();
   }
   fs::remove_all(root);
   return all_ok ? 0 : 1;
