@@ -29,10 +29,15 @@ std::string CutInMiddle(const std::string& name, std::size_t room) {
   if (room <= kCut.size()) return name.substr(0, room);
   std::size_t keep = room - kCut.size();
   std::size_t head = keep / 2;
-  std::size_t tail = keep - head;
+  std::size_t tail_start = name.size() - (keep - head);
+  // Never inside a character of a UTF-8 name: the cut moves to the
+  // character's edge, a little shorter rather than a broken byte.
+  auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80; };
+  while (head > 0 && continues(head)) --head;
+  while (tail_start < name.size() && continues(tail_start)) ++tail_start;
   std::string cut = name.substr(0, head);
   cut += kCut;
-  cut += name.substr(name.size() - tail);
+  cut += name.substr(tail_start);
   return cut;
 }
 

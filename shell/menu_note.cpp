@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "code_page_437.h"
 #include "video.h"
 
 namespace shell {
@@ -18,7 +19,9 @@ std::string note;
 
 }  // namespace
 
-void SetMenuNote(std::string_view text) { note = text; }
+// The note comes from a program's output, in UTF-8 (a store folder with
+// letters beyond ASCII); the screen's cells hold code page 437.
+void SetMenuNote(std::string_view text) { note = platform::Utf8ToCp437(text); }
 
 void ShowMenuNote() {
   std::string_view text = note;

@@ -6,7 +6,8 @@
 
 namespace shell {
 
-// The note's text (empty: none), cut to the screen's width when shown.
+// The note's text in UTF-8 (empty: none), shown as code page 437 glyphs
+// (? where it has none), cut to the screen's width.
 void SetMenuNote(std::string_view text);
 // Keeps the row's cells and writes the note there; nothing without a note.
 void ShowMenuNote();

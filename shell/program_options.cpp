@@ -71,6 +71,8 @@ std::string UsageText() {
          "  Left, Right, Home, End, Ctrl-Left, Ctrl-Right   move\n"
          "  Backspace, Del, Ctrl-Y (clear), Ins (insert or overwrite)\n"
          "  Enter  keep the new mask          Esc  keep the old one\n"
+         "F1 in the menus, the lists, the file picker and the mask editor shows\n"
+         "  the keys of that place.\n"
          "While FT runs:\n"
          "  Ctrl-\\ (Ctrl-Break) stops it (again: harder) and skips the files left;\n"
          "  other keys go to FT.\n";

@@ -83,7 +83,7 @@ TEST(OptionsTest, HelpShowsTheMaskTheEnvironmentAndTheKeys) {
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_TRUE(outcome.out.starts_with("Usage: quorvel [MASK]\n")) << outcome.out;
     for (const char* part : {"QUORVEL_DRIVES", "COMSPEC", "FT_PORT", "ft --probe", "FT_STORE", "FT_TEXT,", "FT_TEXT_TYPES",
-                             "Esc", "Ctrl-Y", "Ctrl-\\", "Fetched files"}) {
+                             "Esc", "Ctrl-Y", "Ctrl-\\", "F1 ", "Fetched files"}) {
       EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
     }
     // Read on the 80-column terminal quorvel needs: no line may wrap there.

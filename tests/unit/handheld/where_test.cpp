@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "code_page_437.h"
 #include "ft_child.h"
 #include "port_choice.h"
 #include "settings.h"
@@ -57,6 +58,19 @@ TEST(WhereLine, ALongFolderIsCutInItsMiddle) {
   EXPECT_TRUE(line.ends_with("zzzz/handheld; FT_PORT names a real one")) << line;
   std::string socket = "unix:/" + std::string(100, 's') + ".sock";
   EXPECT_EQ(WhereLine(WithPort(socket), "").size(), handheld::kWhereWidth);
+}
+
+// A folder of letters beyond ASCII is cut between characters, never inside
+// one, so that the line stays UTF-8 a terminal can show.
+TEST(WhereLine, AFolderOfUtf8LettersIsCutBetweenCharacters) {
+  std::string store = "/home/ann/";
+  for (int i = 0; i < 45; ++i) store += "\xC3\xA9";  // é
+  store += "/handheld";
+  for (std::size_t extra = 0; extra < 3; ++extra) {
+    std::string line = WhereLine(WithPort("sim", store + std::string(extra, 'x')), "/home/ann");
+    EXPECT_LE(line.size(), handheld::kWhereWidth) << line;
+    EXPECT_EQ(platform::Utf8ToCp437(line).find('?'), std::string::npos) << line;
+  }
 }
 
 // The built ft: the default store is named but not made; a setting ft does
