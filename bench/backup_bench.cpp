@@ -113,20 +113,13 @@ int main() {
   bool all_ok = true;
 
   {
-    adapter_sim::StoreHandheld behind(store);
-    adapter_sim::BoardSimulator board(behind, {});
+    bench::BoardOverStore board(store);
     std::string error;
     if (!board.Start(error)) {
       std::fprintf(stderr, "backup_bench: %s\n", error.c_str());
       return 1;
     }
-    handheld::Settings settings;
-    if (!handheld::ParsePort("serial:" + board.DevicePath(), settings.port, error)) return 1;
-    auto open_board = [&]() -> OpenedLink {
-      auto opened = std::make_shared<handheld::Opened>(handheld::OpenPort(settings));
-      if (!opened->connection) return {};
-      return {opened, &opened->connection->link()};
-    };
+    auto open_board = [&] { return board.Open(); };
     Report("Over the simulated adapter board", open_board, sets, all_ok);
   }
 

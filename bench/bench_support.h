@@ -3,7 +3,8 @@
 // time spent in its blocks (the exchanges' own share, which no PC can skip),
 // a folder in memory (/dev/shm where there is one, so that no disk's syncs
 // are timed), the standard output silenced around a run, and the simulated
-// handheld at the far end of simulated pins.
+// handheld behind the simulated adapter board or at the far end of
+// simulated pins.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -21,11 +22,16 @@
 #include <thread>
 #include <vector>
 
+#include "board_simulator.h"
 #include "handheld_pins.h"
 #include "pins_link.h"
+#include "port.h"
+#include "port_choice.h"
+#include "settings.h"
 #include "simulated_handheld.h"
 #include "simulated_wires.h"
 #include "store_drive.h"
+#include "store_handheld.h"
 
 namespace bench {
 
@@ -83,6 +89,28 @@ inline int WithoutOutput(const std::function<int()>& run) {
   close(saved);
   return code;
 }
+
+// The simulated handheld serving store behind the simulated adapter board
+// on a pseudo-terminal, and ft's settings that name its port.
+class BoardOverStore {
+ public:
+  explicit BoardOverStore(const std::string& store) : behind_(store), board_(behind_, {}) {}
+  bool Start(std::string& error) {
+    return board_.Start(error) && handheld::ParsePort("serial:" + board_.DevicePath(), settings_.port, error);
+  }
+  const std::string& DevicePath() const { return board_.DevicePath(); }
+  // A link opened as ft opens its port (the board set up); none when it cannot be.
+  OpenedLink Open() const {
+    auto opened = std::make_shared<handheld::Opened>(handheld::OpenPort(settings_));
+    if (!opened->connection) return {};
+    return {opened, &opened->connection->link()};
+  }
+
+ private:
+  adapter_sim::StoreHandheld behind_;
+  adapter_sim::BoardSimulator board_;
+  handheld::Settings settings_;
+};
 
 // The handheld's end of simulated wires, serving store one request after
 // another on a thread of its own until it goes, offering its ready again
