@@ -36,6 +36,15 @@ class MenuTest : public ::testing::Test {
     EXPECT_TRUE(signed_off) << ::testing::PrintToString(lines);
   }
 
+  // The menu back with its item reading item_row and the mask editor's
+  // window gone. A screen comes in many writes, top rows first: the menu's
+  // row is there before the editor below it is cleared, and until it is, the
+  // next wait for the editor would be met by the old one.
+  testing::AssertionResult WaitForMenuAlone(const std::string& item_row) {
+    return term_.WaitFor([&] { return term_.Contains(item_row) && !term_.Contains("New Directory Mask"); },
+                         "\"" + item_row + "\" with the mask editor gone");
+  }
+
   e2e::TempTree tree_;
   e2e::Terminal term_;
 };
@@ -80,19 +89,18 @@ TEST_F(MenuTest, TheMaskEditorStoresTheTrimmedMaskAndEscKeepsIt) {
   term_.Ctrl('y');
   term_.Type("  *.TXT  ");
   term_.Press(Key::kEnter);
-  ASSERT_TRUE(term_.WaitFor("│Directory Mask : *.TXT       │")) << term_.Dump();
-  EXPECT_FALSE(term_.Contains("New Directory Mask"));
+  ASSERT_TRUE(WaitForMenuAlone("│Directory Mask : *.TXT       │"));
 
   open_editor();
   term_.Ctrl('y');
   term_.Type("C:\\OTHER\\*.*");
   term_.Press(Key::kEsc);
-  ASSERT_TRUE(term_.WaitFor("│Directory Mask : *.TXT       │")) << term_.Dump();
+  ASSERT_TRUE(WaitForMenuAlone("│Directory Mask : *.TXT       │"));
 
   open_editor();
   term_.Ctrl('y');
   term_.Press(Key::kEnter);
-  ASSERT_TRUE(term_.WaitFor("│Directory Mask :             │")) << term_.Dump();
+  ASSERT_TRUE(WaitForMenuAlone("│Directory Mask :             │"));
   term_.Press(Key::kEsc);
   ExpectSignOff();
 }
@@ -149,7 +157,7 @@ TEST_F(MenuTest, UnknownSequencesAndAltKeysInTheMaskEditorKeepTheEdit) {
     ASSERT_TRUE(term_.Contains("New Directory Mask")) << testing::PrintToString(std::string(bytes)) << " ended the edit";
   }
   term_.Press(Key::kEnter);
-  ASSERT_TRUE(term_.WaitFor("│Directory Mask : *.DOC       │")) << term_.Dump();
+  ASSERT_TRUE(WaitForMenuAlone("│Directory Mask : *.DOC       │"));
   term_.Press(Key::kEsc);
   ExpectSignOff();
 }

@@ -158,11 +158,11 @@ TEST_F(RunsTest, CtrlBreakStopsARunThatIgnoresItsInterruptAndTheRestIsNotRun) {
   ASSERT_TRUE(term_.WaitQuiet(std::chrono::milliseconds(300))) << term_.Dump();
   EXPECT_EQ(MarkOf(1), " ") << "an ignored interrupt leaves the run going";
   term_.Ctrl('\\');
-  ASSERT_TRUE(term_.WaitFor(" 1 of 3 failed - press any key ")) << term_.Dump();
-  EXPECT_EQ(term_.Text(1, 1, 80, 5), ReportTop() + ReportRow("A.TXT: stopped with Ctrl-Break") +
-                                         ReportRow("B.TXT: not tried") + ReportRow("C.TXT: not tried") +
-                                         ReportBottom("1 of 3 failed - press any key"))
-      << term_.Dump();
+  // The whole window: the count line is on the screen before the rest of its
+  // frame is.
+  const std::string report = ReportTop() + ReportRow("A.TXT: stopped with Ctrl-Break") + ReportRow("B.TXT: not tried") +
+                             ReportRow("C.TXT: not tried") + ReportBottom("1 of 3 failed - press any key");
+  ASSERT_TRUE(term_.WaitFor([&] { return term_.Text(1, 1, 80, 5) == report; }, "the report of the stopped run"));
   EXPECT_EQ(CallLog(), "*.* /L\n/R A.TXT\n");
 
   term_.Type("x");
