@@ -31,6 +31,8 @@ bool IsAdapterPort(std::string_view port, std::string& path) {
 }
 
 std::string PortFailureLine(const std::string& path, const std::string& reason, int errno_value) {
+  if (reason == kOwnTerminal)
+    return "cannot use " + path + ": it is the terminal ft runs on; name the adapter board's serial port";
   std::string why = errno_value == ENOTTY ? "not a terminal device" : std::strerror(errno_value);
   std::string line = reason + " " + path + " (" + why + "): ";
   switch (errno_value) {

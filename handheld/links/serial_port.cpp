@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "own_terminal.h"
 #include "port_holder.h"
 
 namespace handheld {
@@ -89,6 +90,12 @@ platform::OwnedFd OpenDevice(const std::string& path, ExclusiveMode exclusive, i
   if (!S_ISCHR(info.st_mode)) {
     errno_value = ENOTTY;
     reason = "cannot use";
+    return {};
+  }
+  // The user's own terminal: the board's bytes would land on the screen.
+  if (IsOwnTerminal(info.st_rdev)) {
+    errno_value = ENOTTY;
+    reason = kOwnTerminal;
     return {};
   }
   platform::OwnedFd owned(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));

@@ -24,12 +24,16 @@ namespace handheld {
 // its other end is a program of ours (a simulated board), not a port.
 enum class ExclusiveMode { kRealDevices, kAlways };
 
+// The reason SerialPort::Open gives for the terminal ft itself runs on.
+inline constexpr const char* kOwnTerminal = "own terminal";
+
 class SerialPort : public SerialChannel {
  public:
   // Opens and sets up path. On failure nullptr, with errno_value and what
   // failed in reason ("cannot open", "in use" when another opening has the
-  // lock, "cannot use" for a name that is no terminal device, or "cannot
-  // set up"); what path names is looked at before its lock is taken.
+  // lock, "cannot use" for a name that is no terminal device, kOwnTerminal
+  // for the terminal ft runs on, or "cannot set up"); what path names is
+  // looked at before it is opened or its lock taken.
   // Its waits end by clock.
   static std::unique_ptr<SerialPort> Open(const std::string& path, int& errno_value, std::string& reason,
                                           Clock& clock, ExclusiveMode exclusive = ExclusiveMode::kRealDevices);
