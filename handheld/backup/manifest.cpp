@@ -149,7 +149,12 @@ std::string ManifestText(const Manifest& manifest) {
 }
 
 std::string SumsText(const Manifest& manifest) {
-  std::string text;
+  // The manifest's own line first: sha256sum -c checks it too, and the sums
+  // of a set without files are never empty.
+  const std::string manifest_text = ManifestText(manifest);
+  std::string text = Sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>(manifest_text.data()),
+                                         manifest_text.size())) +
+                     "  " + kManifestName + "\n";
   for (const ManifestFile& file : manifest.files) {
     DosPath path;
     if (ParseManifestPath(file.dos_path, path)) text += file.sha256 + "  " + LayoutPath(path) + "\n";

@@ -11,7 +11,8 @@
 //   complete                              last, only when nothing is missing
 // A date and time that the two DOS words make no date of is written as the
 // words themselves, 0xDATE 0xTIME, and read back as they are. Beside it,
-// SHA256SUMS in the form sha256sum -c reads. Both are written at the end,
+// SHA256SUMS in the form sha256sum -c reads, the manifest's own line
+// first and then the files'. Both are written at the end,
 // through the safe file, and read back by the commands that check or
 // restore a set.
 
@@ -57,7 +58,8 @@ std::string StampText(const DosStamp& stamp);
 bool ParseStampText(std::string_view text, DosStamp& stamp);
 
 std::string ManifestText(const Manifest& manifest);
-// HASH  C/NOTES/TODO.TXT, one line for each file whose DOS path lays out in the set.
+// HASH  MANIFEST.txt for ManifestText(manifest), then HASH  C/NOTES/TODO.TXT,
+// one line for each file whose DOS path lays out in the set.
 std::string SumsText(const Manifest& manifest);
 // False, with the line and why, for text that is no manifest.
 bool ParseManifest(std::string_view text, Manifest& manifest, std::string& error);

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,23 @@ TEST(BackupTest, APatternThatMatchesNothingIsSaidAndTheSetStaysComplete) {
   EXPECT_TRUE(backup.manifest.absent.empty());
   EXPECT_TRUE(backup.manifest.complete);
   EXPECT_NE(backup.out.find("the set is complete"), std::string::npos) << backup.out;
+}
+
+// A set of no files still has sums for sha256sum -c: the manifest's own
+// line, so that a manifest changed after the backup is caught too.
+TEST(BackupTest, TheSumsOfASetWithoutFilesCheckTheManifest) {
+  TempFolder pc;
+  memory_handheld::Store store;
+  store.listings["A:\\*.*"] = {};
+  Backup backup = BackUp(store, pc.Root(), {"A:\\*.*"});
+  EXPECT_EQ(backup.err, "no file matches A:\\*.*\r\n");
+  EXPECT_TRUE(backup.manifest.files.empty());
+  EXPECT_EQ(SetFiles(backup.set), (std::vector<std::string>{"MANIFEST.txt", "SHA256SUMS"}));
+  const std::string sums = ReadAll(backup.set + "/SHA256SUMS");
+  EXPECT_TRUE(sums.ends_with("  MANIFEST.txt\n") && sums.size() == 64 + 15) << sums;
+  EXPECT_EQ(CheckSums(backup.set), 0);
+  std::ofstream(backup.set + "/MANIFEST.txt", std::ios::app) << "# note: added later\n";
+  EXPECT_NE(CheckSums(backup.set), 0) << "a changed manifest passes sha256sum -c";
 }
 
 TEST(BackupTest, AHostileListingIsConfinedToTheSetAndSaidInHexadecimal) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "manifest.h"
@@ -66,7 +68,11 @@ TEST(ManifestTest, AManifestIsReadBackAsItWasWritten) {
     EXPECT_EQ(back.files[1].size, 1234u);
     EXPECT_EQ(back.absent[1].path, "hex:2F2E2E");
   }
-  EXPECT_EQ(SumsText(manifest), Sha256Hex({}) + "  C/EMPTY\n" + std::string(64, 'a') + "  C/ÄÖ/A B.TXT\n");
+  // The manifest's own line first, over the text that is written as MANIFEST.txt.
+  const std::string text = ManifestText(manifest);
+  const std::string manifest_hash = Sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  EXPECT_EQ(SumsText(manifest), manifest_hash + "  MANIFEST.txt\n" + Sha256Hex({}) + "  C/EMPTY\n" +
+                                    std::string(64, 'a') + "  C/ÄÖ/A B.TXT\n");
   EXPECT_EQ(ManifestText(manifest).substr(0, 21), "# written-by: ft 1.1\n");
 }
 
