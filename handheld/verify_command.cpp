@@ -1,12 +1,16 @@
 #include "verify_command.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 #include "backup_names.h"
 #include "exit_codes.h"
+#include "last_words.h"
 #include "manifest.h"
 #include "progress.h"
+#include "safe_write.h"
 #include "set_fetch.h"
 #include "set_reading.h"
 #include "set_words.h"
@@ -18,9 +22,10 @@ namespace {
 using backup::DosPath;
 
 // The kinds a verify counts, in the order the summary gives them.
-enum Kind { kSame, kChanged, kMissing, kNew, kDamaged, kNotInSet, kNotChecked, kKinds };
-constexpr const char* kKindWords[kKinds] = {"the same", "changed", "missing on the handheld", "new on the handheld",
-                                            "damaged in the set", "not in the set", "not checked"};
+enum Kind { kSame, kChanged, kMissing, kNew, kDamaged, kNotInSet, kInterrupted, kNotChecked, kKinds };
+constexpr const char* kKindWords[kKinds] = {"the same",           "changed",        "missing on the handheld",
+                                            "new on the handheld", "damaged in the set", "not in the set",
+                                            "interrupted",        "not checked"};
 
 struct VerifyRun {
   Handheld& handheld;
@@ -109,12 +114,23 @@ void FindNew(VerifyRun& run, const backup::Manifest& manifest, const std::vector
   }
 }
 
-void SaySummary(const VerifyRun& run, const std::string& set, const backup::Manifest& manifest) {
-  std::size_t total = manifest.files.size() + run.counts[kNew] + run.counts[kNotInSet];
+std::string Summary(const std::size_t (&counts)[kKinds], const std::string& set, const backup::Manifest& manifest) {
+  std::size_t total = manifest.files.size() + counts[kNew] + counts[kNotInSet];
   // "the same" always, the other kinds when there are some.
-  std::string text = CountsSummary(set, total, run.counts, kKindWords, 1);
+  std::string text = CountsSummary(set, total, counts, kKindWords, 1);
   if (!manifest.complete) text += "; the set is incomplete";
-  Say(text);
+  return text;
+}
+
+// What an ending signal says before file number done + 1 is checked (the
+// one in flight when in_flight), the later ones not checked.
+void PrepareStop(const VerifyRun& run, const std::string& set, const backup::Manifest& manifest, std::size_t done,
+                 bool in_flight) {
+  std::size_t counts[kKinds];
+  std::copy(std::begin(run.counts), std::end(run.counts), counts);
+  counts[kInterrupted] += in_flight ? 1 : 0;
+  counts[kNotChecked] += manifest.files.size() - done - (in_flight ? 1 : 0);
+  SetLastWords(Summary(counts, set, manifest) + "\r\n");
 }
 
 }  // namespace
@@ -137,15 +153,20 @@ int VerifySet(Handheld& handheld, const Settings& settings, const std::string& s
   }
   if (!manifest.complete) Say(set + " is an incomplete set: what it holds is verified");
   VerifyRun run{handheld, settings};
+  // An ending signal says the summary as it stands, then ends ft.
+  GuardEndingSignals();
+  PrepareStop(run, set, manifest, 0, false);
   // The listing first, so that a file listed no more is missing without a fetch.
   std::map<std::string, bool> listed;
   std::vector<std::string> new_lines;
   FindNew(run, manifest, patterns, listed, new_lines);
-  for (const backup::ManifestFile& line : manifest.files) {
-    VerifyFile(run, set, line, listed.count(backup::NameKey(line.dos_path)) != 0);
+  for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+    PrepareStop(run, set, manifest, i, true);
+    VerifyFile(run, set, manifest.files[i], listed.count(backup::NameKey(manifest.files[i].dos_path)) != 0);
   }
+  SetLastWords({});
   for (const std::string& line : new_lines) Say(line);
-  SaySummary(run, set, manifest);
+  Say(Summary(run.counts, set, manifest));
   if (run.link_code != kExitOk) return run.link_code;
   for (int kind = kChanged; kind < kKinds; ++kind) {
     if (run.counts[kind] != 0) return kExitNotTheSame;
