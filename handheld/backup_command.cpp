@@ -5,6 +5,7 @@
 
 #include "backup_names.h"
 #include "exit_codes.h"
+#include "file_outcome.h"
 #include "last_files.h"
 #include "last_words.h"
 #include "manifest.h"
@@ -36,6 +37,7 @@ struct BackupRun {
   std::uint64_t bytes_done = 0;
   int first_failure = kExitOk;
   bool link_failed = false;
+  bool broken_off = false;  // the exchange that ended the link was broken off by the PC
 };
 
 void Fail(BackupRun& run, int code) {
@@ -121,12 +123,19 @@ void TakeListing(BackupRun& run, const backup::BackupPattern& pattern, const std
   }
 }
 
+// Why nothing more is asked of the handheld once an exchange has ended the
+// link: a link that failed, or a handheld left inside a transfer the PC
+// broke off.
+const char* NotAskedBecause(const BackupRun& run) {
+  return run.broken_off ? "the handheld is still inside the broken-off transfer" : "the link failed before";
+}
+
 void ListPatterns(BackupRun& run, const std::vector<backup::BackupPattern>& patterns) {
   std::map<std::string, std::string> seen;
   for (const backup::BackupPattern& pattern : patterns) {
     std::string shown = backup::Utf8OfDos(pattern.Text());
     if (run.link_failed) {
-      Absent(run, shown, "not listed: the link failed before");
+      Absent(run, shown, std::string("not listed: ") + NotAskedBecause(run));
       continue;
     }
     std::vector<std::string> names;
@@ -136,7 +145,8 @@ void ListPatterns(BackupRun& run, const std::vector<backup::BackupPattern>& patt
     if (!result.ok()) {
       Fail(run, ReportExchange(run.handheld.record, result, shown, shown, !run.handheld.simulated));
       Absent(run, shown, "not listed: " + ResultWords(result));
-      run.link_failed = result.outcome == protocol::Outcome::kLinkFailed || result.broken_off;
+      run.link_failed = EndsTheLink(result);
+      run.broken_off = result.broken_off;
       continue;
     }
     // An empty listing is also what a drive without its card gives: said, so
@@ -155,7 +165,7 @@ std::string Totals(const BackupRun& run) {
 void FetchIntoSet(BackupRun& run, const Listed& file) {
   if (run.link_failed) {
     ++run.files_tried;
-    Absent(run, file.shown, "not tried: the link failed before");
+    Absent(run, file.shown, std::string("not tried: ") + NotAskedBecause(run));
     return;
   }
   PrepareStop(run, nullptr);
@@ -180,7 +190,8 @@ void FetchIntoSet(BackupRun& run, const Listed& file) {
     Fail(run, ReportExchange(run.handheld.record, result, file.shown, file.shown, !run.handheld.simulated));
     Absent(run, file.shown, ResultWords(result));
     // A broken-off exchange leaves the handheld inside it: no request more.
-    run.link_failed = result.outcome == protocol::Outcome::kLinkFailed || result.broken_off;
+    run.link_failed = EndsTheLink(result);
+    run.broken_off = result.broken_off;
     return;
   }
   run.manifest.files.push_back({target.digest(), target.facts().length, {target.facts().time, target.facts().date},

@@ -29,13 +29,15 @@ FileOutcome FailedWith(std::string name, int exit_code, std::string reason) {
   return {std::move(name), exit_code, std::move(reason), false, false};
 }
 
+bool EndsTheLink(const protocol::Result& result) {
+  return result.outcome == protocol::Outcome::kLinkFailed || result.outcome == protocol::Outcome::kUnexpectedAnswer ||
+         result.broken_off;
+}
+
 FileOutcome OutcomeOf(const protocol::Result& result, std::string name, int exit_code) {
   FileOutcome outcome = FailedWith(std::move(name), exit_code);
   if (result.maybe_stored) outcome.reason = "may have been stored: the link failed after its last block";
-  // An exchange the PC broke off leaves the handheld inside it: the link
-  // takes no request more.
-  outcome.link_failed = result.outcome == protocol::Outcome::kLinkFailed ||
-                        result.outcome == protocol::Outcome::kUnexpectedAnswer || result.broken_off;
+  outcome.link_failed = EndsTheLink(result);
   outcome.broken_off = result.broken_off;
   return outcome;
 }

@@ -30,6 +30,12 @@ FileOutcome FailedWith(std::string name, int exit_code);
 // The same with words of its own.
 FileOutcome FailedWith(std::string name, int exit_code, std::string reason);
 
+// Whether nothing more may be asked over the link after an exchange with
+// this result: the link failed, the handheld answered out of step with the
+// exchange (what it sends next cannot be taken for the next answer), or the
+// PC broke the exchange off (the handheld is still inside it).
+bool EndsTheLink(const protocol::Result& result);
+
 // The outcome of an exchange whose result has been reported with
 // exit_code: a link that failed, or an answer out of step with the
 // exchange, leaves nothing more to try over the link.

@@ -6,6 +6,7 @@
 
 #include "backup_names.h"
 #include "exit_codes.h"
+#include "file_outcome.h"
 #include "last_words.h"
 #include "manifest.h"
 #include "overwrite_question.h"
@@ -131,7 +132,7 @@ void RestoreFile(RestoreRun& run, const std::string& set, const backup::Manifest
               : result.outcome == protocol::Outcome::kInvalidDestination ? kRefused
                                                                          : kFailed;
   Count(run, kind, code);
-  run.link_failed = result.outcome == protocol::Outcome::kLinkFailed || result.broken_off;
+  run.link_failed = EndsTheLink(result);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "backup_names.h"
 #include "exit_codes.h"
+#include "file_outcome.h"
 #include "last_words.h"
 #include "manifest.h"
 #include "progress.h"
@@ -50,7 +51,7 @@ Kind CompareOnHandheld(VerifyRun& run, const backup::ManifestFile& line, std::st
   if (result.outcome == protocol::Outcome::kNotFound) return kMissing;
   if (!result.ok()) {
     int code = ReportExchange(run.handheld.record, result, line.dos_path, line.dos_path, !run.handheld.simulated);
-    if (result.outcome == protocol::Outcome::kLinkFailed || result.broken_off) run.link_code = code;
+    if (EndsTheLink(result)) run.link_code = code;
     return kNotChecked;
   }
   std::vector<std::string> changes;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -224,6 +225,22 @@ TEST_F(BrokenOffTransferTest, ABackupThatMeetsAFileOver32MiBBreaksOffWithTheAdvi
   EXPECT_EQ(run.err, "C:\\HUGE.BIN is larger than 32 MiB: not fetched; restart the handheld's transfer server "
                      "before the next transfer\r\n");
   EXPECT_EQ(Records().size(), 1u);
+  // The file after it is not asked for, and the manifest says why in
+  // those words, not as a link that failed.
+  folder_.AddFile("store/ZZ.TXT", "after");
+  std::filesystem::remove_all(folder_.Path("sets"));
+  folder_.AddFolder("sets");
+  handheld_.Restart();
+  run = Ft({"--backup", folder_.Path("sets"), "C:\\*.*"});
+  EXPECT_EQ(run.exit_code, 9) << run.err;
+  std::string manifest;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path("sets"))) {
+    std::ifstream in(entry.path() / "MANIFEST.txt");
+    manifest.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(manifest.find("! C:\\ZZ.TXT: not tried: the handheld is still inside the broken-off transfer\n"),
+            std::string::npos)
+      << manifest;
 }
 
 // A transfer that ends whole leaves no record, whatever the handheld said.
