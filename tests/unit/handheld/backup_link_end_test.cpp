@@ -12,61 +12,28 @@
 #include <vector>
 
 #include "backup_command.h"
-#include "block_rules.h"
-#include "byte_channel.h"
 #include "manifest.h"
 #include "messages.h"
+#include "scripted_handheld.h"
 #include "settings.h"
 #include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-// The handheld's bytes as given; what ft sends is dropped. Silent at the
-// end, where every wait for a byte is counted: a request after the script.
-class ScriptedHandheld : public handheld::ByteChannel {
- public:
-  explicit ScriptedHandheld(Bytes bytes) : bytes_(std::move(bytes)) {}
-  handheld::LinkStatus SendByte(std::uint8_t) override { return handheld::LinkOk(); }
-  handheld::LinkStatus ReceiveByte(std::uint8_t& byte, std::chrono::microseconds) override {
-    if (next_ == bytes_.size()) {
-      ++waits_after_script_;
-      return handheld::LinkFailure(handheld::LinkError::kNotResponding, "silent");
-    }
-    byte = bytes_[next_++];
-    return handheld::LinkOk();
-  }
-  std::chrono::microseconds Timeout() const override { return std::chrono::milliseconds(200); }
-  int WaitsAfterTheScript() const { return waits_after_script_; }
-
- private:
-  Bytes bytes_;
-  std::size_t next_ = 0;
-  int waits_after_script_ = 0;
-};
-
-// The handheld's side of a block ft sends (its ready, then the check byte
-// back), and of a block it sends itself.
-Bytes Takes(const Bytes& block) { return {handheld::kReadyByte, handheld::CheckByte(block)}; }
-Bytes Gives(const Bytes& block) {
-  Bytes bytes = {handheld::kStartByte, static_cast<std::uint8_t>(block.size() & 0xFF),
-                 static_cast<std::uint8_t>(block.size() >> 8)};
-  bytes.insert(bytes.end(), block.begin(), block.end());
-  bytes.push_back(handheld::CheckByte(block));
-  return bytes;
-}
-void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+using scripted::Bytes;
+using scripted::Gives;
+using scripted::Joined;
+using scripted::Takes;
 
 TEST(BackupLinkEnd, AnAnswerOutOfStepEndsTheBackupsRequestsAndTheRestIsNotTried) {
   namespace protocol = handheld::protocol;
-  Bytes script = Takes(protocol::EncodeListRequest("C:\\*.*"));
-  Append(script, Gives(protocol::EncodeListAnswer({"A.TXT", "B.TXT"}, protocol::kBufferSize)));
-  Append(script, Takes(protocol::EncodeFetchRequest("C:\\A.TXT")));
-  // Neither "here it comes" (20h) nor "no such file" (21h).
-  Append(script, Gives(protocol::EncodeShortAnswer(0x77, protocol::kBufferSize)));
-  ScriptedHandheld channel(script);
+  Bytes script = Joined({Takes(protocol::EncodeListRequest("C:\\*.*")),
+                         Gives(protocol::EncodeListAnswer({"A.TXT", "B.TXT"}, protocol::kBufferSize)),
+                         Takes(protocol::EncodeFetchRequest("C:\\A.TXT")),
+                         // Neither "here it comes" (20h) nor "no such file" (21h).
+                         Gives(protocol::EncodeShortAnswer(0x77, protocol::kBufferSize))});
+  scripted::ScriptedHandheld channel(script, std::chrono::milliseconds(200));
   handheld::ByteLink link(channel, handheld::SystemClock(), handheld::BlockPauses{});
   handheld::Handheld far_end{link, false, "a scripted handheld"};
 
@@ -83,7 +50,7 @@ TEST(BackupLinkEnd, AnAnswerOutOfStepEndsTheBackupsRequestsAndTheRestIsNotTried)
   testing::internal::GetCapturedStdout();
   std::string err = testing::internal::GetCapturedStderr();
 
-  EXPECT_EQ(channel.WaitsAfterTheScript(), 0) << "B.TXT was asked of the handheld after the answer out of step";
+  EXPECT_EQ(channel.waits_after_script(), 0) << "B.TXT was asked of the handheld after the answer out of step";
   EXPECT_NE(code, handheld::kExitOk) << err;
   std::string set;
   for (const auto& entry : fs::directory_iterator(folder)) set = entry.path().string();

@@ -17,46 +17,18 @@
 #include "exit_codes.h"
 #include "messages.h"
 #include "pc_role.h"
+#include "scripted_handheld.h"
 #include "settings.h"
 #include "temp_folder.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using handheld::protocol::Outcome;
-
-// The handheld's bytes as given, counting those the PC took; what the PC
-// sends is dropped. Silent at the end.
-class ScriptedHandheld : public handheld::ByteChannel {
- public:
-  explicit ScriptedHandheld(Bytes bytes) : bytes_(std::move(bytes)) {}
-  handheld::LinkStatus SendByte(std::uint8_t) override { return handheld::LinkOk(); }
-  handheld::LinkStatus ReceiveByte(std::uint8_t& byte, std::chrono::microseconds) override {
-    if (next_ == bytes_.size()) return handheld::LinkFailure(handheld::LinkError::kNotResponding, "silent");
-    byte = bytes_[next_++];
-    return handheld::LinkOk();
-  }
-  std::chrono::microseconds Timeout() const override { return std::chrono::seconds(1); }
-  std::size_t taken() const { return next_; }
-
- private:
-  Bytes bytes_;
-  std::size_t next_ = 0;
-};
-
-Bytes Takes(const Bytes& block) { return {handheld::kReadyByte, handheld::CheckByte(block)}; }
-Bytes Gives(const Bytes& block) {
-  Bytes bytes = {handheld::kStartByte, static_cast<std::uint8_t>(block.size() & 0xFF),
-                 static_cast<std::uint8_t>(block.size() >> 8)};
-  bytes.insert(bytes.end(), block.begin(), block.end());
-  bytes.push_back(handheld::CheckByte(block));
-  return bytes;
-}
-Bytes Joined(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
+using scripted::Bytes;
+using scripted::Gives;
+using scripted::Joined;
+using scripted::ScriptedHandheld;
+using scripted::Takes;
 
 // The request and the handheld's answer announcing length, as the script begins.
 Bytes Announcing(std::uint32_t length) {

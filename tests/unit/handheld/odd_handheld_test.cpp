@@ -26,40 +26,16 @@
 #include "dos_temp_folder.h"
 #include "exit_codes.h"
 #include "messages.h"
+#include "scripted_handheld.h"
 #include "settings.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// The handheld's bytes as given; what ft sends is dropped. Silent at the end.
-class ScriptedHandheld : public handheld::ByteChannel {
- public:
-  explicit ScriptedHandheld(Bytes bytes) : bytes_(std::move(bytes)) {}
-  handheld::LinkStatus SendByte(std::uint8_t) override { return handheld::LinkOk(); }
-  handheld::LinkStatus ReceiveByte(std::uint8_t& byte, std::chrono::microseconds) override {
-    if (next_ == bytes_.size()) return handheld::LinkFailure(handheld::LinkError::kNotResponding, "silent");
-    byte = bytes_[next_++];
-    return handheld::LinkOk();
-  }
-  std::chrono::microseconds Timeout() const override { return std::chrono::seconds(1); }
-
- private:
-  Bytes bytes_;
-  std::size_t next_ = 0;
-};
-
-// The handheld's side of one block that ft sends: the ready, then the check byte back.
-Bytes Takes(const Bytes& block) { return {handheld::kReadyByte, handheld::CheckByte(block)}; }
-
-// A block the handheld sends.
-Bytes Gives(const Bytes& block) {
-  Bytes bytes = {handheld::kStartByte, static_cast<std::uint8_t>(block.size() & 0xFF),
-                 static_cast<std::uint8_t>(block.size() >> 8)};
-  bytes.insert(bytes.end(), block.begin(), block.end());
-  bytes.push_back(handheld::CheckByte(block));
-  return bytes;
-}
+using scripted::Bytes;
+using scripted::Gives;
+using scripted::Joined;
+using scripted::ScriptedHandheld;
+using scripted::Takes;
 
 // FT *.* /L against the handheld's bytes: its exit code and the listing.
 int List(Bytes far_side, std::string& listing) {
@@ -151,11 +127,6 @@ TEST(OddHandheld, OnAUtf8TerminalTheListingShowsCodePage437Characters) {
   EXPECT_EQ(ListOnTerminal(far_side, "C"), kHeading + "\x9B" "2J.TXT\r\n\x8E\xE1.TXT\r\nPLAIN.TXT\r\n3 file(s)\r\n");
 }
 
-Bytes Joined(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 // FT /T of a five-byte file against the handheld's bytes: where the link
 // is lost tells whether the file may be on the handheld. Once every data
