@@ -16,10 +16,15 @@ void WriteLine(Progress& progress, const std::string& text, bool end_line) {
   std::string line = progress.on_terminal ? "\r" + text : text;
   if (text.size() < progress.width) line.append(progress.width - text.size(), ' ');
   if (end_line) line += "\r\n";
+  // A signal is taken as soon as the write returns: the line is marked open
+  // before it is written, and closed after, so that the last words never
+  // join a line on show (an extra line end is the worst a signal between
+  // the two can bring).
+  if (!end_line) MarkLineOpen(true);
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
   progress.width = end_line ? 0 : text.size();
-  MarkLineOpen(progress.width > 0);
+  if (end_line) MarkLineOpen(false);
 }
 
 }  // namespace
