@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "exit_codes.h"
+#include "gpio_lines.h"
 
 namespace handheld {
 
@@ -51,14 +52,6 @@ std::string Line(std::string_view before, const std::string& name, std::string_v
   return line;
 }
 
-std::string GpioLines(const PortChoice& port) {
-  std::string lines;
-  for (unsigned line : port.lines) {
-    if (!lines.empty()) lines += ',';
-    lines += std::to_string(line);
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -70,7 +63,7 @@ std::string WhereLine(const Settings& settings, const std::string& home) {
     case PortKind::kParallel: return Line("the parallel port ", port.device, "");
     case PortKind::kGpio: {
       std::string before = "the GPIO lines ";
-      before += GpioLines(port);
+      before += GpioLinesText(port.lines);
       before += " of ";
       return Line(before, port.device, "");
     }

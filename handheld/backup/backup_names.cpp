@@ -4,6 +4,7 @@
 
 #include "code_page_437.h"
 #include "dos.h"
+#include "utf8.h"
 
 namespace handheld::backup {
 
@@ -29,27 +30,6 @@ bool Plain(std::string_view name, bool wildcards) {
   return true;
 }
 
-// The next code point of UTF-8 text at i, moving i past it; false for a
-// byte sequence that is no UTF-8 (overlong forms and surrogates included).
-bool NextCodePoint(std::string_view text, std::size_t& i, char32_t& code_point) {
-  unsigned char lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) {
-    code_point = lead;
-    return true;
-  }
-  int more = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
-  if (more < 0 || lead > 0xF4) return false;
-  code_point = lead & (0x3F >> more);
-  for (int k = 0; k < more; ++k) {
-    if (i == text.size()) return false;
-    unsigned char next = static_cast<unsigned char>(text[i++]);
-    if ((next & 0xC0) != 0x80) return false;
-    code_point = code_point << 6 | (next & 0x3F);
-  }
-  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  return code_point >= kLeast[more] && code_point < 0x110000 && !(code_point >= 0xD800 && code_point < 0xE000);
-}
-
 }  // namespace
 
 bool PlainDosName(std::string_view name) { return Plain(name, false); }
@@ -72,7 +52,7 @@ bool DosOfUtf8(std::string_view utf8, std::string& dos) {
   dos.clear();
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t code_point = 0;
-    if (!NextCodePoint(utf8, i, code_point)) return false;
+    if (!platform::DecodeUtf8(utf8, i, code_point)) return false;
     if (code_point < 0x80) {
       dos += static_cast<char>(code_point);
       continue;
