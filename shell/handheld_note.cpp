@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "child_path.h"
 #include "ft_outcome.h"
+#include "program_search.h"
 
 extern char** environ;
 
@@ -25,23 +25,6 @@ namespace {
 constexpr std::string_view kPrefix = "Handheld: ";
 constexpr auto kBound = std::chrono::seconds(1);
 constexpr std::size_t kMostRead = 256;
-
-// The first executable "ft" in the folders of path, as a search of PATH
-// finds it; empty when none is.
-std::string FindFt(std::string_view path) {
-  for (;;) {
-    std::size_t colon = path.find(':');
-    std::string_view folder = path.substr(0, colon);
-    std::string candidate(folder.empty() ? std::string_view(".") : folder);
-    candidate += "/ft";
-    struct stat info {};
-    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
-    if (colon == std::string_view::npos) return "";
-    path.remove_prefix(colon + 1);
-  }
-}
 
 // What program --where writes on its standard output within the bound;
 // empty when it fails, says nothing or takes longer (it is then killed).
@@ -107,9 +90,12 @@ std::string AskWhere(const std::string& program) {
 
 std::string HandheldNoteFor(const char* comspec, const char* path, const std::string& folder) {
   if (comspec != nullptr && comspec[0] != '\0') return "";
-  std::string ft = FindFt(platform::PathWithFolderLast(path, folder));
+  // FT as the command interpreter finds it, with quorvel's own folder last.
+  std::string ft;
   std::string note(kPrefix);
-  if (ft.empty()) return note += transfer::kFtNotFound;
+  if (!platform::interpreter::FindProgram("ft", platform::PathWithFolderLast(path, folder), ft)) {
+    return note += transfer::kFtNotFound;
+  }
   std::string line = AskWhere(ft);
   if (line.empty()) return "";
   return note += line;
